@@ -1,0 +1,37 @@
+#include "link/device_map.h"
+
+#include <QRegularExpression>
+
+namespace kvx {
+
+bool DeviceMap::AddMapping(const QString& value, QString* error) {
+    static const QRegularExpression form(QStringLiteral("^COM(\\d+)=(.+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = form.match(value);
+    if (!m.hasMatch()) {
+        *error = QStringLiteral("--device \"%1\": expected COMn=PATH, for example COM1=/dev/ttyUSB0").arg(value);
+        return false;
+    }
+    bool ok = false;
+    const int port = m.captured(1).toInt(&ok);
+    if (!ok || port < kFirstPort || port > kLastPort) {
+        *error = QStringLiteral("--device \"%1\": port number %2 is outside 1..8").arg(value, m.captured(1));
+        return false;
+    }
+    mapped_[static_cast<std::size_t>(port)] = m.captured(2);
+    return true;
+}
+
+void DeviceMap::MapAll(const QString& device) {
+    for (int port = kFirstPort; port <= kLastPort; ++port) mapped_[static_cast<std::size_t>(port)] = device;
+}
+
+QString DeviceMap::DeviceFor(int port) const {
+    if (port >= kFirstPort && port <= kLastPort && !mapped_[static_cast<std::size_t>(port)].isEmpty())
+        return mapped_[static_cast<std::size_t>(port)];
+    const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("KVX400_COM%1").arg(port)));
+    if (!env.isEmpty()) return env;
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+}  // namespace kvx

@@ -1,0 +1,7 @@
+#pragma once
+#include <QLoggingCategory>
+
+namespace kvx {
+Q_DECLARE_LOGGING_CATEGORY(lcLink)
+Q_DECLARE_LOGGING_CATEGORY(lcLinkFrames)
+}  // namespace kvx

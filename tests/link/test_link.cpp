@@ -1,0 +1,321 @@
+// Link behaviour against a FakeSerialPort: slot arbitration, addressing, reply
+// checks and dispatch, the reply time-out, exit, failures and the coroutine waits.
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "link/byte_utils.h"
+#include "link/link.h"
+#include "support/fake_serial_port.h"
+
+using namespace kvx;
+using kvx::test::FakeSerialPort;
+using kvx::test::Hex;
+using kvx::test::ToHex;
+using Bytes = std::vector<std::uint8_t>;
+Q_DECLARE_METATYPE(kvx::LinkPicture)
+
+namespace {
+
+// An open link on a fake port whose poll is 31 <JogControl> 00.. and which counts
+// the status decoder's runs.
+struct Fixture {
+    FakeSerialPort port;
+    Link link{port};
+    int polls = 0;
+    int decoded = 0;
+    int handled = 0;
+    QList<int> receivingIds;
+
+    Fixture() {
+        link.SetPollSender([this] {
+            ++polls;
+            const Bytes poll{0x31, link.JogControl(), 0, 0, 0, 0, 0, 0};
+            link.SendPoll(poll);
+        });
+        link.Route({0x31, 0x32, 0x33}, [this] { ++decoded; });
+        QObject::connect(&link, &Link::replyHandled, [this] { ++handled; });
+        QObject::connect(&link, &Link::receivingId, [this](int id) { receivingIds << id; });
+        link.Open("fake", 9600);
+    }
+    QByteArray LastFrame() const { return port.writes.empty() ? QByteArray() : ToHex(port.writes.back()); }
+};
+
+QCoro::Task<> SendAndRecord(Link& link, Bytes payload, QList<bool>& results) {
+    auto hold = link.HoldBusy();
+    results << co_await link.SendPacket(std::move(payload));
+}
+
+QCoro::Task<> WaitForReply(Link& link, QList<bool>& results) { results << co_await link.ReplyWait(); }
+
+}  // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+private slots:
+    void commandTakesTheNextTickInsteadOfItsPoll() {
+        Fixture f;
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 00 31 00 00 00 00 00 00 00 31 03"));
+        f.link.SendCommand({0x85});
+        QVERIFY(f.link.BusyFlag());
+        QCOMPARE(f.port.writes.size(), std::size_t(1));  // nothing outside a tick
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 00 85 85 03"));
+        QCOMPARE(f.polls, 1);
+        QVERIFY(!f.link.BusyFlag());
+        f.link.PollTick();
+        QCOMPARE(f.polls, 2);
+        QCOMPARE(f.port.writes.size(), std::size_t(3));
+    }
+
+    // Two commands sent before the first got its slot both reach the wire, in
+    // order, one per tick.
+    void quickCommandsKeepTheirPayloadsAndOrder() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        QList<bool> results;
+        SendAndRecord(f.link, {0x96, 0x80}, results);
+        SendAndRecord(f.link, {0x40, 0x02}, results);
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 01 96 80 17 03"));
+        QVERIFY(f.link.BusyFlag());  // the second still holds it
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 01 40 1B 82 43 03"));
+        QCOMPARE(results, QList<bool>({true, true}));
+        QVERIFY(!f.link.BusyFlag());
+        f.link.PollTick();
+        QCOMPARE(f.polls, 1);
+        QCOMPARE(f.link.TXData(), QString("02 01 31 00 00 00 00 00 00 00 30 03"));
+    }
+
+    void addressOverrideIsUsedOnce() {
+        Fixture f;
+        f.link.SetUnitId(5);
+        f.link.SetAddressOverride(0);
+        f.link.SendCommand({0x9F, 0x80});
+        f.link.SendCommand({0x9F, 0x80});
+        QCOMPARE(f.link.AddressOverride(), Link::kNoOverride);
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 00 9F 80 1F 03"));
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 05 9F 80 1A 03"));
+    }
+
+    void busyHoldPassesTicksWithoutAPoll() {
+        Fixture f;
+        QList<bool> results;
+        auto hold = f.link.HoldBusy();
+        [](Link& link, QList<bool>& out) -> QCoro::Task<> { out << co_await link.SlotWait(); }(f.link, results);
+        f.link.PollTick();
+        QVERIFY(f.link.SendSlotFlag());
+        QCOMPARE(results, QList<bool>({true}));
+        QCOMPARE(f.polls, 0);
+        QVERIFY(f.port.writes.empty());
+        hold.Release();
+        f.link.PollTick();
+        QCOMPARE(f.polls, 1);
+    }
+
+    void oneShotBitsAreClearedByAnyFrame() {
+        Fixture f;
+        f.link.SetJogControl(0x07);
+        f.link.SendCommand({0x85});
+        f.link.PollTick();  // the command carries no JogControl, yet clears bits 0 and 1
+        QCOMPARE(f.link.JogControl(), std::uint8_t(0x04));
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 00 31 04 00 00 00 00 00 00 35 03"));
+    }
+
+    void reply_data() {
+        QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<bool>("errorBefore");
+        QTest::addColumn<kvx::LinkPicture>("picture");
+        QTest::addColumn<bool>("errorAfter");
+        QTest::addColumn<int>("decoded");
+        QTest::addColumn<int>("handled");
+        QTest::addColumn<int>("lastCode");
+        QTest::addColumn<QString>("rxLine");
+        QTest::addColumn<int>("receivingId");
+        using P = LinkPicture;
+        QTest::newRow("good") << Hex("06 01 31 30 03") << true << P::Good << false << 1 << 1 << 0x31
+                              << "06 01 31 30 03 " << 1;
+        QTest::newRow("garbage before ACK") << Hex("FF 00 55 06 07 33 32 03") << false << P::Good << false << 1
+                                            << 1 << 0x33 << "06 07 33 32 03 " << 7;
+        QTest::newRow("address 120 leaves Label25") << Hex("06 78 31 30 03") << false << P::Good << false << 1
+                                                    << 1 << 0x31 << "06 78 31 30 03 " << -1;
+        QTest::newRow("bad LRC") << Hex("06 01 31 31 03") << false << P::Error << true << 0 << 0 << 0
+                                 << "06 01 31 31 03 " << 1;
+        QTest::newRow("unknown code still handled") << Hex("06 01 93 92 03") << true << P::Good << false << 0 << 1
+                                                    << 0x93 << "06 01 93 92 03 " << 1;
+        QTest::newRow("code without decoder") << Hex("06 01 94 95 03") << false << P::Good << false << 0 << 1
+                                              << 0x94 << "06 01 94 95 03 " << 1;
+        QTest::newRow("ACK is the last waiting byte") << Hex("03 06") << false << P::Error << false << 0 << 0 << 0
+                                                      << "" << -1;
+        QTest::newRow("no ACK") << Hex("11 22 03") << false << P::Error << false << 0 << 0 << 0 << "" << -1;
+        QTest::newRow("ends without ETX") << Hex("03 06 01 31 1B") << true << P::Error << true << 0 << 0 << 0
+                                          << "06 01 31 1B " << 1;
+        Bytes overlong{0x06, 0x01};
+        overlong.insert(overlong.end(), 1500, 0x41);
+        overlong.push_back(0x03);
+        QTest::newRow("overlong") << overlong << false << P::Error << true << 0 << 0 << 0 << "" << 1;
+    }
+    void reply() {
+        QFETCH(Bytes, bytes);
+        QFETCH(bool, errorBefore);
+        QFETCH(kvx::LinkPicture, picture);
+        QFETCH(bool, errorAfter);
+        QFETCH(int, decoded);
+        QFETCH(int, handled);
+        QFETCH(int, lastCode);
+        QFETCH(QString, rxLine);
+        QFETCH(int, receivingId);
+        Fixture f;
+        f.link.SetUnitId(1);
+        if (errorBefore) f.link.ReplyTimeout();  // leaves ReplyErrorFlag set
+        QCOMPARE(f.link.ReplyErrorFlag(), errorBefore);
+        f.port.Inject(bytes);
+        QVERIFY(f.link.ReplyFlag());
+        QCOMPARE(f.link.Picture(), picture);
+        QCOMPARE(f.link.ReplyErrorFlag(), errorAfter);
+        QCOMPARE(f.decoded, decoded);
+        QCOMPARE(f.handled, handled);
+        QCOMPARE(int(f.link.LastReplyCode()), lastCode);
+        if (!rxLine.isEmpty() && bytes.size() < 100) QCOMPARE(f.link.RXData(), rxLine);
+        if (rxLine.isEmpty() && bytes.size() < 100) QCOMPARE(f.link.RXData(), QString());
+        QCOMPARE(f.receivingIds, receivingId < 0 ? QList<int>() : QList<int>({receivingId}));
+        QVERIFY(f.link.RxCount() <= kBufferSize);
+        QCOMPARE(f.port.BytesWaiting(), std::size_t(0));
+    }
+
+    void twoRepliesInOneReadAreBothHandled() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        f.port.Inject(Hex("06 01 31 30 03 06 01 33 32 03"));
+        QCOMPARE(f.decoded, 2);
+        QCOMPARE(int(f.link.LastReplyCode()), 0x33);
+    }
+
+    void notificationWithNothingWaitingKeepsTheTimeout() {
+        Fixture f;
+        f.link.PollTick();
+        QVERIFY(f.link.Timer4().isActive());
+        f.link.ReceiveReply();
+        QCOMPARE(f.link.Picture(), LinkPicture::Error);
+        QVERIFY(f.link.Timer4().isActive());
+        f.port.Inject(Hex("06 00 31 31 03"));
+        QVERIFY(!f.link.Timer4().isActive());
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+    }
+
+    // With the line dead the first time-out comes 250 ms after the first
+    // unanswered frame: later polls do not restart it.
+    void timeoutIsNotRestartedByLaterPolls() {
+        Fixture f;
+        QSignalSpy timedOut(&f.link, &Link::replyTimedOut);
+        QElapsedTimer clock;
+        QObject::connect(&f.link, &Link::txLine, [&clock] {
+            if (!clock.isValid()) clock.start();
+        });
+        f.link.StartPolling();
+        QVERIFY(timedOut.wait(1000));
+        const auto elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 230 && elapsed <= 320, qPrintable(QString::number(elapsed)));
+        QVERIFY(f.port.writes.size() >= 3);  // polls kept going meanwhile
+        QVERIFY(f.link.ReplyErrorFlag());
+        QCOMPARE(f.link.Picture(), LinkPicture::Error);
+        QVERIFY(!f.link.Timer4().isActive());
+        f.link.Close();
+    }
+
+    void replyWaitEndsWithAnyNotificationOrTheTimeout() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        QList<bool> results;
+        f.link.PollTick();
+        WaitForReply(f.link, results);
+        QVERIFY(!f.link.ReplyFlag());
+        f.port.Inject(Hex("06 01 31 31 03"));  // a bad reply still ends the wait
+        QCOMPARE(results, QList<bool>({true}));
+        WaitForReply(f.link, results);
+        f.link.PollTick();
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 1000);
+        QCOMPARE(results.last(), false);
+    }
+
+    void closeEndsEveryWait() {
+        Fixture f;
+        QList<bool> results;
+        SendAndRecord(f.link, {0x85}, results);
+        WaitForReply(f.link, results);
+        f.link.Close();
+        QCOMPARE(results, QList<bool>({false, false}));
+        QVERIFY(!f.link.BusyFlag());
+        // A closed link sends nothing and does not wait.
+        SendAndRecord(f.link, {0x85}, results);
+        QCOMPARE(results.size(), 3);
+        QCOMPARE(results.last(), false);
+    }
+
+    void exitSendsTheStopRequestWhenTheLinkIsGood() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        QSignalSpy exited(&f.link, &Link::exited);
+        f.link.Timer2().start(3600 * 1000);  // polling, with the ticks driven by hand
+        f.link.PollTick();
+        f.link.Exit();
+        f.port.Inject(Hex("06 01 31 30 03"));  // the reply in flight does not end it
+        QCOMPARE(exited.size(), 0);
+        f.link.PollTick();
+        QCOMPARE(f.LastFrame(), QByteArray("02 01 31 1B 82 00 00 00 00 00 00 32 03"));
+        QVERIFY(f.port.IsOpen());
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(exited.size(), 1);
+        QVERIFY(!f.port.IsOpen());
+    }
+
+    void exitClosesAtOnceAfterAFailedExchange() {
+        Fixture f;
+        f.link.StartPolling();
+        QSignalSpy exited(&f.link, &Link::exited);
+        f.link.ReplyTimeout();
+        const auto written = f.port.writes.size();
+        f.link.Exit();
+        QCOMPARE(exited.size(), 1);
+        QVERIFY(!f.port.IsOpen());
+        QCOMPARE(f.port.writes.size(), written);
+    }
+
+    void deviceFailureClosesTheLink() {
+        Fixture f;
+        f.link.StartPolling();
+        QList<bool> results;
+        WaitForReply(f.link, results);
+        QSignalSpy failed(&f.link, &Link::portFailed);
+        f.port.FailWhileOpen("unplugged");
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(results, QList<bool>({false}));
+        QVERIFY(!f.link.Timer2().isActive());
+        QVERIFY(!f.link.Timer4().isActive());
+        QCOMPARE(f.link.Picture(), LinkPicture::Error);
+        // Start opens it again.
+        QVERIFY(f.link.Open("fake", 9600));
+        f.link.StartPolling();
+        QVERIFY(f.link.Timer2().isActive());
+        f.link.Close();
+    }
+
+    void routeAcceptsOnlyCodesWithADispatchEntry() {
+        Fixture f;
+        int runs = 0;
+        QVERIFY(!f.link.Route({0x85, 0x93}, [&runs] { ++runs; }));
+        f.port.Inject(Hex("06 00 85 85 03"));
+        QCOMPARE(runs, 0);
+        QVERIFY(f.link.Route({0x85}, [&runs] { ++runs; }));
+        f.port.Inject(Hex("06 00 85 85 03"));
+        QCOMPARE(runs, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "test_link.moc"
