@@ -100,7 +100,9 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
         return;  // open failures are reported by Open(); time-outs are not errors here
     }
     if (!port_.isOpen()) return;
-    const QString reason = port_.errorString();
+    const QString reason = error == QSerialPort::ResourceError
+                               ? QStringLiteral("the device is no longer available (%1)").arg(port_.errorString())
+                               : port_.errorString();
     qCWarning(lcLink) << "device failed:" << reason;
     // Closing stops the notifier of a hung-up device, which would otherwise fire
     // without end; the owner hears of it once the current handler has returned.

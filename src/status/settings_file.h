@@ -1,0 +1,36 @@
+#pragma once
+// The port and baud settings, kept in six bytes (port i16, baud i32, little-endian)
+// in "KVX400.BIN" in the working directory.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace kvx {
+
+inline constexpr char kSettingsFileName[] = "KVX400.BIN";
+inline constexpr float ProgramVersion = 2.0f;
+inline constexpr std::array<std::int32_t, 6> kBaudRates{9600, 14400, 19200, 28800, 38400, 57600};
+
+struct PortSettings {
+    std::int16_t PortNumber = 1;
+    std::int32_t BaudRate = 9600;
+    bool operator==(const PortSettings&) const = default;
+};
+
+// Creates the file with COM1 at 9600 when it does not exist, then reads it. A field
+// the file does not hold (too short, unreadable) reads as 0, which Repaired() mends.
+PortSettings LoadSettingsFile(const QString& path);
+bool WriteSettingsFile(const QString& path, PortSettings settings);
+
+// A port outside 1..8 becomes 1; baud 0 becomes 9600; other rates stay as they are.
+PortSettings Repaired(PortSettings settings);
+
+// Index of a listed rate in the Baud menu, or -1.
+int BaudIndex(std::int32_t rate);
+
+// "KVX-400 Remote Control Emulator Ver 2.00 Using COM1 At 9600" + suffix.
+QString WindowTitle(PortSettings settings, const QString& suffix);
+
+}  // namespace kvx
