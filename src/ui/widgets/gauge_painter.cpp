@@ -34,8 +34,8 @@ struct ScaleLook {
     double needleOuter;
 };
 
-constexpr ScaleLook kPan{0, {-90.0, -360.0}, 45.0, 100.0, 69.0, 9, 58.0, 99.0};
-constexpr ScaleLook kTilt{2, {-95.0, 190.0}, 30.0, 55.0, 27.0, 7, 0.0, 54.0};
+constexpr ScaleLook kPan{0, {-90.0, -360.0}, 45.0, 100.0, 70.0, 9, 62.0, 99.0};
+constexpr ScaleLook kTilt{2, {-95.0, 190.0}, 30.0, 58.0, 31.0, 6, 0.0, 57.0};
 
 const QColor kTickColor(0xe6, 0xe8, 0xea);
 

@@ -29,10 +29,10 @@ GaugeState GaugeState::defaults() {
     s.bands[1] = {179.0, 180.0, 84.0, 90.0, beyond};
     s.bands[2] = {-180.0, -179.0, 84.0, 90.0, beyond};
     s.bands[6] = {0.0, 0.0, 78.0, 83.0, travel};
-    s.bands[3] = {-95.0, 95.0, 41.0, 46.0, inside};
-    s.bands[4] = {94.99, 95.0, 41.0, 46.0, beyond};
-    s.bands[5] = {-95.0, -94.99, 41.0, 46.0, beyond};
-    s.bands[7] = {0.0, 0.0, 35.0, 39.5, travel};
+    s.bands[3] = {-95.0, 95.0, 44.0, 49.0, inside};
+    s.bands[4] = {94.99, 95.0, 44.0, 49.0, beyond};
+    s.bands[5] = {-95.0, -94.99, 44.0, 49.0, beyond};
+    s.bands[7] = {0.0, 0.0, 38.5, 43.0, travel};
     return s;
 }
 

@@ -67,12 +67,16 @@ void LedDisplay::setDecimals(int decimals) {
 }
 
 void LedDisplay::refresh() {
-    const QString shown = QString::number(value_, 'f', decimals_);
+    QString shown = QString::number(value_, 'f', decimals_);
+    // A small negative number rounds to zero; a display reading "-0.00" looks like a fault.
+    if (shown.startsWith(QLatin1Char('-')) && QStringView(shown).mid(1).toDouble() == 0.0)
+        shown.remove(0, 1);
     if (shown == text_) return;
     text_ = shown;
-    // QLCDNumber silently drops leading digits that do not fit; widen instead, so a
-    // number is never shown wrong. The point takes no digit position.
-    const int needed = int(text_.size() - text_.count(QLatin1Char('.')));
+    // QLCDNumber silently drops digits that do not fit; widen instead, so a number is
+    // never shown wrong.
+    const int points = smallDecimalPoint() ? int(text_.count(QLatin1Char('.'))) : 0;
+    const int needed = int(text_.size()) - points;
     if (needed > digitCount()) setDigitCount(needed);
     display(text_);
 
