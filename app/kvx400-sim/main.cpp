@@ -1,0 +1,39 @@
+// kvx400-sim: a line of virtual units on a pseudo-terminal.
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "sim/pty_host.h"
+#include "sim/quit_on_signals.h"
+#include "sim/sim_options.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvx400-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+
+    kvx::sim::SimOptions options;
+    QString message;
+    switch (kvx::sim::ParseSimCommandLine(QCoreApplication::arguments(), &options, &message)) {
+    case kvx::sim::SimCommandLine::Help:
+    case kvx::sim::SimCommandLine::Version:
+        std::fputs(qPrintable(message + QLatin1Char('\n')), stdout);
+        return 0;
+    case kvx::sim::SimCommandLine::Error:
+        std::fprintf(stderr, "kvx400-sim: %s\nTry 'kvx400-sim --help'.\n", qPrintable(message));
+        return 2;
+    case kvx::sim::SimCommandLine::Run:
+        break;
+    }
+
+    QString error;
+    auto host = kvx::sim::StartSimulation(options, &error);
+    if (!host) {
+        std::fprintf(stderr, "kvx400-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    kvx::sim::QuitOnSignals(&app);
+    std::printf("%s\n", qPrintable(host->SlavePath()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include <QLoggingCategory>
+
+namespace kvx::sim {
+Q_DECLARE_LOGGING_CATEGORY(lcSim)
+}

@@ -1,0 +1,180 @@
+#include "sim/sim_options.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <optional>
+
+namespace kvx::sim {
+
+namespace {
+std::optional<long> ParseInteger(const QString& text, long min, long max) {
+    bool ok = false;
+    const long v = text.toLong(&ok);
+    if (!ok || v < min || v > max) return std::nullopt;
+    return v;
+}
+
+QString RangeError(const QString& option, const QString& value, const QString& expected) {
+    return QStringLiteral("Invalid value '%1' for --%2: expected %3.").arg(value, option, expected);
+}
+
+// Reads one integer option; true when absent or good.
+bool ReadInteger(const QCommandLineParser& p, const QString& name, long min, long max, long* out, QString* error) {
+    if (!p.isSet(name)) return true;
+    const QString text = p.value(name);
+    const auto v = ParseInteger(text, min, max);
+    if (!v) {
+        *error = RangeError(name, text, QStringLiteral("an integer from %1 to %2").arg(min).arg(max));
+        return false;
+    }
+    *out = *v;
+    return true;
+}
+
+bool ReadSpeed(const QCommandLineParser& p, const QString& name, double* out, QString* error) {
+    if (!p.isSet(name)) return true;
+    bool ok = false;
+    const QString text = p.value(name);
+    const double v = text.toDouble(&ok);
+    if (!ok || !(v > 0.0) || v > 1000.0) {
+        *error = RangeError(name, text, QStringLiteral("degrees per second above 0 and up to 1000"));
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+bool ReadAddresses(const QCommandLineParser& p, std::vector<std::uint8_t>* out, QString* error) {
+    QStringList texts;
+    for (const QString& v : p.values(QStringLiteral("unit-address"))) texts << v;
+    for (const QString& list : p.values(QStringLiteral("units"))) texts << list.split(QLatin1Char(','));
+    if (texts.isEmpty()) return true;
+    std::vector<std::uint8_t> addresses;
+    for (const QString& t : texts) {
+        const auto v = ParseInteger(t.trimmed(), 1, 99);
+        const QString option = p.isSet(QStringLiteral("units")) ? QStringLiteral("units") : QStringLiteral("unit-address");
+        if (!v) {
+            *error = RangeError(option, t, QStringLiteral("unit addresses from 1 to 99"));
+            return false;
+        }
+        const auto a = static_cast<std::uint8_t>(*v);
+        // Two units at one address would answer together and garble each other.
+        if (std::find(addresses.begin(), addresses.end(), a) != addresses.end()) {
+            *error = QStringLiteral("Invalid value for --%1: unit address %2 is given twice.").arg(option).arg(a);
+            return false;
+        }
+        addresses.push_back(a);
+    }
+    *out = addresses;
+    return true;
+}
+}  // namespace
+
+std::vector<UnitConfig> SimOptions::UnitConfigs() const {
+    std::vector<UnitConfig> out;
+    for (std::uint8_t a : addresses) {
+        UnitConfig c;
+        c.address = a;
+        c.cameraConfig = cameraConfig;
+        c.panUnlimited = panUnlimited;
+        c.demoContent = demoContent;
+        c.alignDelayMs = alignDelayMs;
+        c.motion.panSpeed = panSpeed;
+        c.motion.tiltSpeed = tiltSpeed;
+        c.faults = faults;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void AddSimOptions(QCommandLineParser& p) {
+    p.addOptions({
+        {QStringLiteral("unit-address"), QStringLiteral("A unit at this address, 1..99 (repeat for several; default 1)."),
+         QStringLiteral("N")},
+        {QStringLiteral("units"), QStringLiteral("Units at these addresses, comma separated."), QStringLiteral("LIST")},
+        {QStringLiteral("camera-config"),
+         QStringLiteral("Controller model reported: 0 two cameras, 1 one camera, 2 or 3 unknown (default 0)."),
+         QStringLiteral("0..3")},
+        {QStringLiteral("pan-unlimited"), QStringLiteral("Pan has no soft or hard limits.")},
+        {QStringLiteral("pan-speed"), QStringLiteral("Full pan speed in degrees per second (default 30)."),
+         QStringLiteral("DEG_S")},
+        {QStringLiteral("tilt-speed"), QStringLiteral("Full tilt speed in degrees per second (default 15)."),
+         QStringLiteral("DEG_S")},
+        {QStringLiteral("align-delay"),
+         QStringLiteral("Milliseconds the encoder alignment and the homing cycle take (default 3000)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("no-demo-content"), QStringLiteral("Start with no presets and no tours.")},
+        {QStringLiteral("silent"), QStringLiteral("Fault: never answer.")},
+        {QStringLiteral("drop-every"), QStringLiteral("Fault: lose every Nth reply."), QStringLiteral("N")},
+        {QStringLiteral("corrupt-lrc"), QStringLiteral("Fault: every reply carries a wrong LRC.")},
+        {QStringLiteral("corrupt-lrc-every"), QStringLiteral("Fault: every Nth reply carries a wrong LRC."),
+         QStringLiteral("N")},
+        {QStringLiteral("junk-before-ack"), QStringLiteral("Fault: N bytes of line noise before every reply."),
+         QStringLiteral("N")},
+        {QStringLiteral("reply-delay"), QStringLiteral("Fault: answer every request MS milliseconds late."),
+         QStringLiteral("MS")},
+    });
+}
+
+bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) {
+    SimOptions r = *o;
+    long v = 0;
+    if (!ReadAddresses(p, &r.addresses, error)) return false;
+    v = r.cameraConfig;
+    if (!ReadInteger(p, QStringLiteral("camera-config"), 0, 3, &v, error)) return false;
+    r.cameraConfig = static_cast<std::uint8_t>(v);
+    r.panUnlimited = r.panUnlimited || p.isSet(QStringLiteral("pan-unlimited"));
+    if (!ReadSpeed(p, QStringLiteral("pan-speed"), &r.panSpeed, error)) return false;
+    if (!ReadSpeed(p, QStringLiteral("tilt-speed"), &r.tiltSpeed, error)) return false;
+    v = r.alignDelayMs;
+    if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
+    r.alignDelayMs = static_cast<int>(v);
+    if (p.isSet(QStringLiteral("no-demo-content"))) r.demoContent = false;
+    if (p.isSet(QStringLiteral("silent"))) r.faults.silent = true;
+    v = r.faults.dropEvery;
+    if (!ReadInteger(p, QStringLiteral("drop-every"), 1, 1000000, &v, error)) return false;
+    r.faults.dropEvery = static_cast<int>(v);
+    if (p.isSet(QStringLiteral("corrupt-lrc"))) r.faults.corruptLrcEvery = 1;
+    v = r.faults.corruptLrcEvery;
+    if (!ReadInteger(p, QStringLiteral("corrupt-lrc-every"), 1, 1000000, &v, error)) return false;
+    r.faults.corruptLrcEvery = static_cast<int>(v);
+    v = r.faults.junkBeforeAck;
+    if (!ReadInteger(p, QStringLiteral("junk-before-ack"), 0, 1000, &v, error)) return false;
+    r.faults.junkBeforeAck = static_cast<int>(v);
+    v = r.faults.replyDelayMs;
+    if (!ReadInteger(p, QStringLiteral("reply-delay"), 0, 60000, &v, error)) return false;
+    r.faults.replyDelayMs = static_cast<int>(v);
+    *o = r;
+    return true;
+}
+
+SimCommandLine ParseSimCommandLine(const QStringList& arguments, SimOptions* options, QString* message) {
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        QStringLiteral("A simulated pan/tilt unit on a pseudo-terminal. Prints the device path on its first "
+                       "line and serves until stopped."));
+    const QCommandLineOption help = p.addHelpOption();
+    const QCommandLineOption version = p.addVersionOption();
+    AddSimOptions(p);
+    if (!p.parse(arguments)) {
+        *message = p.errorText();
+        return SimCommandLine::Error;
+    }
+    // Positional arguments have no meaning here.
+    if (!p.positionalArguments().isEmpty()) {
+        *message = QStringLiteral("Unexpected argument '%1'.").arg(p.positionalArguments().first());
+        return SimCommandLine::Error;
+    }
+    if (p.isSet(help)) {
+        *message = p.helpText();
+        return SimCommandLine::Help;
+    }
+    if (p.isSet(version)) {
+        *message = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+        return SimCommandLine::Version;
+    }
+    return ReadSimOptions(p, options, message) ? SimCommandLine::Run : SimCommandLine::Error;
+}
+
+}  // namespace kvx::sim

@@ -1,0 +1,78 @@
+#include "sim/virtual_unit.h"
+
+#include <algorithm>
+
+#include "sim/sim_log.h"
+
+namespace kvx::sim {
+
+namespace {
+const Clock* PickClock(const Clock* given, std::unique_ptr<SteadyClock>& own) {
+    if (given) return given;
+    own = std::make_unique<SteadyClock>();
+    return own.get();
+}
+}  // namespace
+
+VirtualUnit::VirtualUnit(const UnitConfig& config, const Clock* clock, QObject* parent)
+    : QObject(parent),
+      clock_(PickClock(clock, ownClock_)),
+      model_(config, clock_->NowMs()),
+      faults_(config.faults) {
+    realTime_.start();
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &VirtualUnit::OnTimer);
+}
+
+VirtualUnit::~VirtualUnit() = default;
+
+Bytes VirtualUnit::Feed(std::span<const std::uint8_t> bytes) {
+    Bytes immediate;
+    for (const UnitRequest& r : parser_.Feed(bytes)) {
+        if (busy_) continue;
+        const bool mine = r.address == model_.Address();
+        if (!mine && r.address != 0) continue;
+        const double now = clock_->NowMs();
+        model_.AdvanceTo(now);
+        const auto reply = model_.Handle(r.payload, now);
+        if (!reply) {
+            qCDebug(lcSim) << "unit" << model_.Address() << "ignores request" << Qt::hex << r.payload.front();
+            continue;
+        }
+        if (!mine && !answersBroadcast_) continue;
+        // Built after the request took effect: a new unit ID answers from its new address.
+        const auto frame = faults_.Frame(model_.Address(), r.address, reply->payload);
+        const int delay = reply->delayMs + faults_.Config().replyDelayMs;
+        if (delay == 0) {
+            if (frame) immediate.insert(immediate.end(), frame->begin(), frame->end());
+            continue;
+        }
+        if (reply->delayMs > 0) busy_ = true;
+        QByteArray out;
+        if (frame) out = QByteArray(reinterpret_cast<const char*>(frame->data()), static_cast<qsizetype>(frame->size()));
+        Schedule({realTime_.elapsed() + delay, out, reply->delayMs > 0});
+    }
+    return immediate;
+}
+
+void VirtualUnit::Schedule(Delayed d) {
+    // Kept in order of time due, and in order of arrival among equals.
+    auto at = std::upper_bound(delayed_.begin(), delayed_.end(), d.due,
+                               [](qint64 due, const Delayed& x) { return due < x.due; });
+    delayed_.insert(at, std::move(d));
+    timer_.start(static_cast<int>(std::max<qint64>(0, delayed_.front().due - realTime_.elapsed())));
+}
+
+void VirtualUnit::OnTimer() {
+    const qint64 now = realTime_.elapsed();
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        Delayed d = std::move(delayed_.front());
+        delayed_.pop_front();
+        if (d.endsBusy) busy_ = false;
+        if (!d.bytes.isEmpty()) emit output(d.bytes);
+    }
+    if (!delayed_.empty()) timer_.start(static_cast<int>(std::max<qint64>(0, delayed_.front().due - now)));
+}
+
+}  // namespace kvx::sim
