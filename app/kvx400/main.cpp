@@ -1,0 +1,106 @@
+// kvx400: remote control and commissioning of a pan/tilt unit on a serial line.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "link/device_map.h"
+#include "link/qt_serial_port.h"
+#include "status/settings_file.h"
+#include "ui/main_window.h"
+#include "ui/messages.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void PrintDevices() {
+    const auto ports = QSerialPortInfo::availablePorts();
+    if (ports.isEmpty()) {
+        std::printf("No serial devices found.\n");
+        return;
+    }
+    // Stable names survive re-plugging a USB adapter into another socket.
+    QDir byId(QStringLiteral("/dev/serial/by-id"));
+    const auto links = byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const auto& port : ports) {
+        QString stable;
+        for (const auto& link : links)
+            if (link.canonicalFilePath() == QFileInfo(port.systemLocation()).canonicalFilePath())
+                stable = link.absoluteFilePath();
+        std::printf("%s\t%s%s%s\n", qPrintable(port.systemLocation()),
+                    qPrintable(port.description().isEmpty() ? QStringLiteral("(no description)") : port.description()),
+                    stable.isEmpty() ? "" : "\t", qPrintable(stable));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Remote control and commissioning of a pan/tilt unit."));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and exit."));
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+    const QCommandLineOption deviceOption(
+        QStringLiteral("device"),
+        QStringLiteral("Open PATH for port COMn (n = 1..8). May be given once per port. Without it "
+                       "COMn opens $KVX400_COMn, else /dev/ttyS<n-1>."),
+        QStringLiteral("COMn=PATH"));
+    const QCommandLineOption listOption(QStringLiteral("list-devices"),
+                                        QStringLiteral("List the serial devices of this system and exit."));
+    const QCommandLineOption connectOption(QStringLiteral("connect"),
+                                           QStringLiteral("Press Start once the window is shown."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    parser.addOption(deviceOption);
+    parser.addOption(listOption);
+    parser.addOption(connectOption);
+
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "kvx400: %s\nTry 'kvx400 --help'.\n", qPrintable(parser.errorText()));
+        return kUsageError;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "kvx400: unexpected argument '%s'\nTry 'kvx400 --help'.\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return kUsageError;
+    }
+    if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kvx400"))));
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("kvx400 %s\n", qPrintable(QString::number(double(kvx::ProgramVersion), 'f', 2)));
+        return 0;
+    }
+    kvx::DeviceMap devices;
+    for (const auto& value : parser.values(deviceOption)) {
+        QString error;
+        if (!devices.AddMapping(value, &error)) {
+            std::fprintf(stderr, "kvx400: %s\n", qPrintable(error));
+            return kUsageError;
+        }
+    }
+    if (parser.isSet(listOption)) {
+        PrintDevices();
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kvx400"));
+    kvx::QtSerialPort port;
+    kvx::QtMessages messages;
+    kvx::MainWindow window(port, devices, messages, QString::fromLatin1(kvx::kSettingsFileName));
+    window.show();
+    if (parser.isSet(connectOption)) QTimer::singleShot(0, &window, [&window] { window.StartButton()->click(); });
+    return app.exec();
+}

@@ -1,0 +1,185 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/link_pictures.h"
+#include "ui/messages.h"
+
+namespace kvx {
+
+namespace {
+const char* const kPageCaptions[MainWindow::kPageCount] = {
+    "Jog", "Move To", "Presets", "Tours", "Camera", "Video", "Setup", "Factory", "Move Mon",
+};
+}  // namespace
+
+MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      port_(port),
+      devices_(devices),
+      messages_(messages),
+      settingsPath_(std::move(settingsPath)),
+      link_(port),
+      jogPoll_(link_, jogState_) {
+    BuildMenus();
+    BuildWindow();
+    Load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+    auto* menuPort = menuBar()->addMenu(QStringLiteral("Port"));
+    menuPort->setObjectName(QStringLiteral("MenuPort"));
+    for (int i = 1; i <= 8; ++i) {
+        auto* a = menuPort->addAction(QStringLiteral("COM%1").arg(i));
+        a->setObjectName(QStringLiteral("MenuCOM(%1)").arg(i));
+        a->setCheckable(true);
+        a->setStatusTip(QStringLiteral("COM%1 opens %2").arg(i).arg(devices_.DeviceFor(i)));
+        connect(a, &QAction::triggered, this, [this, i] { MenuCOMClick(i); });
+        menuCOM_[std::size_t(i)] = a;
+    }
+    auto* menuBaud = menuBar()->addMenu(QStringLiteral("Baud"));
+    menuBaud->setObjectName(QStringLiteral("MenuBaud"));
+    for (int i = 0; i < int(kBaudRates.size()); ++i) {
+        auto* a = menuBaud->addAction(QString::number(kBaudRates[std::size_t(i)]));
+        a->setObjectName(QStringLiteral("MenuBPS(%1)").arg(i));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { MenuBPSClick(i); });
+        menuBPS_[std::size_t(i)] = a;
+    }
+}
+
+void MainWindow::BuildWindow() {
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+
+    tabs_ = new QTabWidget(central);
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->setAccessibleName(QStringLiteral("Pages"));
+    for (const char* caption : kPageCaptions) {
+        auto* page = new QWidget(tabs_);
+        page->setObjectName(QStringLiteral("Page%1").arg(caption).remove(' '));
+        tabs_->addTab(page, QString::fromLatin1(caption));
+    }
+    row->addWidget(tabs_, 1);
+
+    auto* side = new QVBoxLayout;
+    statusPanel_ = new QVBoxLayout;
+    side->addLayout(statusPanel_);
+    side->addStretch(1);
+
+    label25_ = new QLabel(QStringLiteral("Received Identity"), central);
+    label25_->setObjectName(QStringLiteral("Label25"));
+    side->addWidget(label25_);
+
+    auto* buttons = new QHBoxLayout;
+    startBut_ = new QPushButton(QStringLiteral("Start"), central);
+    startBut_->setObjectName(QStringLiteral("StartBut"));
+    startBut_->setToolTip(
+        QStringLiteral("Initialize Communication With The ZVN Unit-Make Sure Port and Baud Are Selected"));
+    startBut_->setAccessibleName(QStringLiteral("Start"));
+    startBut_->setIconSize(QSize(32, 32));
+    connect(startBut_, &QPushButton::clicked, this, &MainWindow::startClicked);
+    exitBut_ = new QPushButton(QStringLiteral("Exit"), central);
+    exitBut_->setObjectName(QStringLiteral("ExitBut"));
+    exitBut_->setToolTip(QStringLiteral("Terminate Communications And Exit The Program"));
+    connect(exitBut_, &QPushButton::clicked, this, &MainWindow::ExitButClick);
+    buttons->addWidget(startBut_);
+    buttons->addWidget(exitBut_);
+    side->addLayout(buttons);
+    row->addLayout(side);
+    setCentralWidget(central);
+    statusBar();
+
+    connect(&link_, &Link::pictureChanged, this, &MainWindow::ShowLinkPicture);
+    connect(&link_, &Link::receivingId, this, [this](int id) {
+        label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id));
+    });
+    connect(&link_, &Link::exited, this, &QWidget::close);
+}
+
+QWidget* MainWindow::Page(int index) const { return tabs_->widget(index); }
+
+void MainWindow::Load() {
+    link_.SetJogControl(0);
+    link_.SetAddressOverride(Link::kNoOverride);
+    link_.SetUnitId(0);
+    tabs_->setCurrentIndex(1);
+    tabs_->setEnabled(false);
+
+    settings_ = Repaired(LoadSettingsFile(settingsPath_));
+    UncheckAllCOM();
+    menuCOM_[std::size_t(settings_.PortNumber)]->setChecked(true);
+    UncheckAllBPS();
+    const int baud = BaudIndex(settings_.BaudRate);
+    if (baud >= 0) menuBPS_[std::size_t(baud)]->setChecked(true);
+    SetTitleSuffix(QStringLiteral(" Offline"));
+}
+
+void MainWindow::UncheckAllCOM() {
+    for (int i = 1; i <= 8; ++i) menuCOM_[std::size_t(i)]->setChecked(false);
+}
+
+void MainWindow::UncheckAllBPS() {
+    for (auto* a : menuBPS_) a->setChecked(false);
+}
+
+void MainWindow::MenuCOMClick(int index) {
+    UncheckAllCOM();
+    menuCOM_[std::size_t(index)]->setChecked(true);
+    settings_.PortNumber = std::int16_t(index);
+    WriteSettingsFile(settingsPath_, settings_);
+    SetTitleSuffix(QString());
+}
+
+void MainWindow::MenuBPSClick(int index) {
+    UncheckAllBPS();
+    menuBPS_[std::size_t(index)]->setChecked(true);
+    settings_.BaudRate = kBaudRates[std::size_t(index)];
+    WriteSettingsFile(settingsPath_, settings_);
+    SetTitleSuffix(QString());
+}
+
+void MainWindow::SetTitleSuffix(const QString& suffix) {
+    titleSuffix_ = suffix;
+    UpdateTitle();
+}
+
+void MainWindow::UpdateTitle() { setWindowTitle(WindowTitle(settings_, titleSuffix_)); }
+
+void MainWindow::ShowLinkPicture(LinkPicture picture) {
+    switch (picture) {
+    case LinkPicture::Good:
+        startBut_->setIcon(LinkGoodIcon());
+        startBut_->setAccessibleDescription(QStringLiteral("Link good"));
+        break;
+    case LinkPicture::Error:
+        startBut_->setIcon(LinkErrorIcon());
+        startBut_->setAccessibleDescription(QStringLiteral("Link error"));
+        break;
+    case LinkPicture::None:
+        startBut_->setIcon(QIcon());
+        startBut_->setAccessibleDescription(QString());
+        break;
+    }
+}
+
+void MainWindow::ExitButClick() {
+    if (link_.IsOpen()) {
+        link_.Exit();  // closes the window once the stop request is answered
+        return;
+    }
+    close();
+}
+
+}  // namespace kvx

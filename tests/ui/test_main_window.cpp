@@ -1,0 +1,124 @@
+// Window load, the settings file and the Port and Baud menus.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/fake_serial_port.h"
+#include "support/recording_messages.h"
+#include "ui/main_window.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+struct Window {
+    explicit Window(const QString& settingsPath) : window(port, devices, messages, settingsPath) {}
+    QAction* Action(const QString& name) { return window.findChild<QAction*>(name); }
+    // Checked items of a menu, as "COM1" / "9600".
+    QStringList Checked(const QString& prefix, int first, int last) {
+        QStringList out;
+        for (int i = first; i <= last; ++i)
+            if (Action(QStringLiteral("%1(%2)").arg(prefix).arg(i))->isChecked())
+                out << Action(QStringLiteral("%1(%2)").arg(prefix).arg(i))->text();
+        return out;
+    }
+    FakeSerialPort port;
+    DeviceMap devices;
+    RecordingMessages messages;
+    MainWindow window;
+};
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toHex(' ') : QByteArray("missing");
+}
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void load_data() {
+        QTest::addColumn<QByteArray>("file");  // hex, or "none"
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QStringList>("bauds");
+        QTest::addColumn<QByteArray>("fileAfter");
+        const QString prefix = "KVX-400 Remote Control Emulator Ver 2.00 Using ";
+        QTest::newRow("first run") << QByteArray("none") << prefix + "COM1 At 9600 Offline" << "COM1"
+                                   << QStringList{"9600"} << QByteArray("01 00 80 25 00 00");
+        QTest::newRow("port 9 baud 0") << QByteArray("090000000000") << prefix + "COM1 At 9600 Offline" << "COM1"
+                                       << QStringList{"9600"} << QByteArray("09 00 00 00 00 00");
+        QTest::newRow("baud 4800") << QByteArray("0300c0120000") << prefix + "COM3 At 4800 Offline" << "COM3"
+                                   << QStringList{} << QByteArray("03 00 c0 12 00 00");
+        QTest::newRow("3-byte file") << QByteArray("040080") << prefix + "COM4 At 9600 Offline" << "COM4"
+                                     << QStringList{"9600"} << QByteArray("04 00 80");
+        QTest::newRow("57600") << QByteArray("080000e10000") << prefix + "COM8 At 57600 Offline" << "COM8"
+                               << QStringList{"57600"} << QByteArray("08 00 00 e1 00 00");
+    }
+    void load() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, title);
+        QFETCH(QString, port);
+        QFETCH(QStringList, bauds);
+        QFETCH(QByteArray, fileAfter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("KVX400.BIN");
+        if (file != "none") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromHex(file));
+        }
+        Window w(path);
+        QCOMPARE(w.window.windowTitle(), title);
+        QCOMPARE(w.Checked("MenuCOM", 1, 8), QStringList{port});
+        QCOMPARE(w.Checked("MenuBPS", 0, 5), bauds);
+        QCOMPARE(FileBytes(path), fileAfter);
+        auto* tabs = w.window.findChild<QTabWidget*>("SSTab1");
+        QVERIFY(!tabs->isEnabled());
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(!w.port.IsOpen());
+    }
+
+    void shell() {
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        auto* tabs = w.window.findChild<QTabWidget*>("SSTab1");
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+        QCOMPARE(captions, (QStringList{"Jog", "Move To", "Presets", "Tours", "Camera", "Video", "Setup", "Factory",
+                                        "Move Mon"}));
+        auto* start = w.window.findChild<QPushButton*>("StartBut");
+        QCOMPARE(start->text(), QString("Start"));
+        QCOMPARE(start->toolTip(),
+                 QString("Initialize Communication With The ZVN Unit-Make Sure Port and Baud Are Selected"));
+        auto* exit = w.window.findChild<QPushButton*>("ExitBut");
+        QCOMPARE(exit->toolTip(), QString("Terminate Communications And Exit The Program"));
+        QVERIFY(w.window.findChild<QLabel*>("Label25"));
+        QCOMPARE(w.Action("MenuCOM(2)")->statusTip(), QString("COM2 opens /dev/ttyS1"));
+    }
+
+    void menuClicksRewriteTheFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("KVX400.BIN");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromHex("0300c0120000"));  // COM3 at 4800
+        }
+        Window w(path);
+        w.Action("MenuCOM(4)")->trigger();
+        QCOMPARE(FileBytes(path), QByteArray("04 00 c0 12 00 00"));
+        QCOMPARE(w.window.windowTitle(), QString("KVX-400 Remote Control Emulator Ver 2.00 Using COM4 At 4800"));
+        QCOMPARE(w.Checked("MenuCOM", 1, 8), QStringList{"COM4"});
+        w.Action("MenuBPS(2)")->trigger();
+        QCOMPARE(FileBytes(path), QByteArray("04 00 00 4b 00 00"));
+        QCOMPARE(w.Checked("MenuBPS", 0, 5), QStringList{"19200"});
+        QCOMPARE(w.window.windowTitle(), QString("KVX-400 Remote Control Emulator Ver 2.00 Using COM4 At 19200"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
