@@ -9,10 +9,6 @@
 namespace kvx {
 
 namespace {
-QCoro::Task<> RunCommand(Link& link, std::vector<std::uint8_t> payload) {
-    auto hold = link.HoldBusy();
-    co_await link.SendPacket(std::move(payload));
-}
 
 QCoro::Task<> RunExit(Link& link) {
     link.SetJogControl(SetBit(link.JogControl(), 1));
@@ -107,7 +103,11 @@ void Link::EndWaits(std::vector<Waiter*>& waiters, bool result) {
     }
 }
 
-void Link::SendCommand(std::vector<std::uint8_t> payload) { RunCommand(*this, std::move(payload)); }
+QCoro::Task<bool> Link::SendCommand(std::vector<std::uint8_t> payload) {
+    auto hold = HoldBusy();
+    const bool sent = co_await SendPacket(std::move(payload));
+    co_return sent;
+}
 
 void Link::Exit() {
     if (exiting_) return;
@@ -197,6 +197,7 @@ void Link::ReceiveReply() {
         break;
     }
     EndWaits(replyWaiters_, true);
+    emit notified();
 }
 
 void Link::Dispatch(std::uint8_t code) {

@@ -25,6 +25,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <QCoroTask>
+
 #include <array>
 #include <coroutine>
 #include <cstdint>
@@ -156,8 +158,9 @@ public:
     [[nodiscard]] WaitAwaitable FrameSent() { return WaitAwaitable(*this, WaitKind::FrameSent); }
 
     // The command pattern: hold BusyFlag, send in the next slot, release. The reply
-    // is decoded when it arrives; nothing waits for it.
-    void SendCommand(std::vector<std::uint8_t> payload);
+    // is decoded when it arrives; nothing waits for it. Callers that want to go on
+    // only once the frame is out co_await the task; others just call it.
+    QCoro::Task<bool> SendCommand(std::vector<std::uint8_t> payload);
 
     // The tick's own frame (the poll): to UnitId, written at once.
     void SendPoll(std::span<const std::uint8_t> payload);
@@ -183,6 +186,8 @@ signals:
     void rxLine(const QString& line);
     // After every good reply, whatever its code.
     void replyHandled();
+    // At the end of every receive notification, good or bad.
+    void notified();
     void replyTimedOut();
     void portFailed(const QString& reason);
     void exited();

@@ -1,0 +1,35 @@
+#pragma once
+// Values that several features read, owned by the main window and handed over by
+// reference: the decoded status, the angle offsets and the settings guard.
+
+#include <cstdint>
+
+namespace kvx {
+
+struct LiveStatus {
+    std::uint8_t PanStatus = 0;
+    std::uint8_t TiltStatus = 0;
+    std::uint8_t MoveStatus = 0;
+    // 0 = two cameras ("KVX-400"), 1 = one camera ("KVX-100"), 2 or 3 = unknown.
+    std::uint8_t CameraConfig = 0;
+    float CurrentPan = 0;
+    float CurrentTilt = 0;
+    float PanDestination = 0;
+    float TiltDestination = 0;
+    bool PanUnlimited = false;
+    // Set at load and after offset changes: the next status reply makes the
+    // destination entry equal to the unit's position.
+    bool ResyncDestinations = true;
+    bool LimitFaultFlag = false;
+};
+
+struct SharedState {
+    LiveStatus status;
+    float PanOffset = 0;
+    float TiltOffset = 0;
+    // False until the connection has read the settings: the settings controls then
+    // send their changes; decoders clear it while they set those controls.
+    bool SettingsLive = false;
+};
+
+}  // namespace kvx
