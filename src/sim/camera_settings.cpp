@@ -29,13 +29,13 @@ std::uint8_t CameraSettings::LegacyVideo() const {
 }
 
 void CameraSettings::ApplyLegacy(std::uint8_t b) {
-    const std::uint8_t osd = videoMode_ & 0x01;
+    // The older form knows no overlay: it routes one camera to both outputs.
     switch (b & 0x03) {
     case 0x01:
-        videoMode_ = static_cast<std::uint8_t>((videoMode_ & 0x08) | osd);
+        videoMode_ = videoMode_ & 0x08;
         break;
     case 0x02:
-        videoMode_ = static_cast<std::uint8_t>((videoMode_ & 0x08) | 0x06 | osd);
+        videoMode_ = static_cast<std::uint8_t>((videoMode_ & 0x08) | 0x06);
         break;
     case 0x00:
         videoMode_ |= kBlankBoth;
