@@ -8,9 +8,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #include "link/device_map.h"
 #include "link/qt_serial_port.h"
+#include "sim/pty_host.h"
+#include "sim/sim_options.h"
 #include "status/settings_file.h"
 #include "ui/main_window.h"
 #include "ui/messages.h"
@@ -64,6 +67,12 @@ int main(int argc, char* argv[]) {
     parser.addOption(deviceOption);
     parser.addOption(listOption);
     parser.addOption(connectOption);
+    const QCommandLineOption simulateOption(
+        QStringLiteral("simulate"),
+        QStringLiteral("Serve a built-in virtual unit on a pseudo-terminal and map every COM port to it. "
+                       "The simulator options below shape that unit."));
+    parser.addOption(simulateOption);
+    kvx::sim::AddSimOptions(parser);
 
     if (!parser.parse(args)) {
         std::fprintf(stderr, "kvx400: %s\nTry 'kvx400 --help'.\n", qPrintable(parser.errorText()));
@@ -90,6 +99,14 @@ int main(int argc, char* argv[]) {
             return kUsageError;
         }
     }
+    kvx::sim::SimOptions simOptions;
+    {
+        QString error;
+        if (!kvx::sim::ReadSimOptions(parser, &simOptions, &error)) {
+            std::fprintf(stderr, "kvx400: %s\n", qPrintable(error));
+            return kUsageError;
+        }
+    }
     if (parser.isSet(listOption)) {
         PrintDevices();
         return 0;
@@ -97,6 +114,16 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvx400"));
+    std::unique_ptr<kvx::sim::PtyHost> simulation;
+    if (parser.isSet(simulateOption)) {
+        QString error;
+        simulation = kvx::sim::StartSimulation(simOptions, &error);
+        if (!simulation) {
+            std::fprintf(stderr, "kvx400: could not start the virtual unit: %s\n", qPrintable(error));
+            return 1;
+        }
+        devices.MapAll(simulation->SlavePath());
+    }
     kvx::QtSerialPort port;
     kvx::QtMessages messages;
     kvx::MainWindow window(port, devices, messages, QString::fromLatin1(kvx::kSettingsFileName));

@@ -76,6 +76,9 @@ public:
     const QString& RXData() const { return rxData_; }
     LinkPicture Picture() const { return picture_; }
     QTimer& Timer2() { return timer2_; }
+    SerialPort& Port() { return port_; }
+    // Start shows the error picture until the first good reply.
+    void ShowErrorPicture() { ShowPicture(LinkPicture::Error); }
     QTimer& Timer4() { return timer4_; }
     // The reply time-out; long operations lengthen it, and it stays as last set.
     void SetReplyTimeout(int ms) { timer4_.setInterval(ms); }

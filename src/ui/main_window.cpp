@@ -32,10 +32,22 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
       jogPoll_(link_, jogState_) {
     BuildMenus();
     BuildWindow();
+    ConnectionView view;
+    view.window = this;
+    view.StartBut = startBut_;
+    view.SSTab1 = tabs_;
+    view.setTitleSuffix = [this](const QString& suffix) { SetTitleSuffix(suffix); };
+    view.settings = [this] { return settings_; };
+    view.deviceFor = [this](int number) { return devices_.DeviceFor(number); };
+    connection_ = std::make_unique<ConnectionSequence>(link_, jogPoll_, messages_, shared_, view);
+    connect(startBut_, &QPushButton::clicked, connection_.get(), &ConnectionSequence::StartButClick);
     Load();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Waiting sequences end before the controls they touch go away.
+    link_.Close();
+}
 
 void MainWindow::BuildMenus() {
     auto* menuPort = menuBar()->addMenu(QStringLiteral("Port"));

@@ -10,7 +10,9 @@
 
 #include "link/device_map.h"
 #include "link/link.h"
+#include "status/connection_sequence.h"
 #include "status/jog_poll.h"
+#include "status/live_status.h"
 #include "status/settings_file.h"
 
 class QAction;
@@ -34,6 +36,8 @@ public:
     ~MainWindow() override;
 
     Link& link() { return link_; }
+    SharedState& Shared() { return shared_; }
+    ConnectionSequence& Connection() { return *connection_; }
     const PortSettings& Settings() const { return settings_; }
     QString TitleSuffix() const { return titleSuffix_; }
     void SetTitleSuffix(const QString& suffix);
@@ -68,6 +72,8 @@ private:
     Link link_;
     JogState jogState_;
     JogPoll jogPoll_;
+    SharedState shared_;
+    std::unique_ptr<ConnectionSequence> connection_;
     PortSettings settings_;
     QString titleSuffix_;
 

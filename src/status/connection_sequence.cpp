@@ -1,0 +1,160 @@
+#include "status/connection_sequence.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "link/command_code.h"
+#include "link/link.h"
+#include "status/jog_poll.h"
+#include "ui/messages.h"
+
+namespace kvx {
+
+namespace {
+// Until the features that own them are built, the start-up reads send their
+// requests as plain commands.
+std::function<QCoro::Task<>()> Requests(Link& link, std::vector<std::vector<std::uint8_t>> payloads) {
+    return [&link, payloads]() -> QCoro::Task<> {
+        for (const auto& p : payloads) co_await link.SendCommand(p);
+    };
+}
+
+QString OpenFailureDetail(const SerialPort& port, const QString& device) {
+    QString detail = QStringLiteral("Device: %1\nReason: %2").arg(device, port.ErrorString());
+    if (port.LastOpenFailure() == OpenFailure::PermissionDenied) {
+        detail += QStringLiteral(
+            "\n\nYou have no access to this device. Serial devices usually belong to the group "
+            "'dialout' (see the group of %1 with 'ls -l %1'): ask for membership of that group "
+            "(for example: sudo usermod -aG dialout $USER), then log out and in again.")
+                      .arg(device);
+    } else if (port.LastOpenFailure() == OpenFailure::NotFound) {
+        detail += QStringLiteral(
+            "\n\nThe device does not exist. 'kvx400 --list-devices' lists the serial devices of this "
+            "system; map a port to one with --device COMn=PATH or KVX400_COMn=PATH.");
+    }
+    return detail;
+}
+}  // namespace
+
+ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& messages, SharedState& shared,
+                                       ConnectionView view, QObject* parent)
+    : QObject(parent), link_(link), poll_(poll), messages_(messages), shared_(shared), view_(std::move(view)) {
+    timer1_.setTimerType(Qt::PreciseTimer);
+    timer1_.setInterval(kConnectDelayMs);
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        delayFlag_ = true;
+        answer_.Fire(false);
+    });
+    // Any receive notification counts as the unit's answer, good or bad.
+    connect(&link_, &Link::notified, this, [this] { answer_.Fire(true); });
+    connect(&link_, &Link::portFailed, this, [this] { answer_.Fire(false); });
+
+    steps_.ApplyOneCameraLayout = [] {};
+    steps_.QueryOffsets = Requests(link_, {{+CommandCode::CmdGetOffsets}});
+    steps_.QuerySoftLimits = Requests(link_, {{0x81, 0x80}, {0x81, 0x81}, {0x81, 0x82}, {0x81, 0x83}});
+    steps_.ReloadPresets = [] () -> QCoro::Task<> { co_return; };
+    steps_.LoadFirstTour = [] () -> QCoro::Task<> { co_return; };
+    steps_.QuerySetup = [] () -> QCoro::Task<> { co_return; };
+    steps_.QueryCamera = [] () -> QCoro::Task<> { co_return; };
+    steps_.QueryVideoAndDisplay = Requests(link_, {{0x64, 0x80, 0x00}, {0x70, 0x80}, {0x71, 0x80}});
+}
+
+void ConnectionSequence::StartButClick() { Run(++generation_); }
+
+void ConnectionSequence::SetProgress(const QString& line1, const QString& line2) {
+    if (view_.Label2_0) view_.Label2_0->setText(line1);
+    if (view_.Label2_1) view_.Label2_1->setText(line2);
+}
+
+QCoro::Task<> ConnectionSequence::Run(int generation) {
+    // A Start pressed again (while connecting or online) closes the port; the
+    // earlier run then sees a newer generation and stops quietly.
+    const PortSettings settings = view_.settings();
+    const QString device = view_.deviceFor(settings.PortNumber);
+    timer1_.stop();
+    answer_.Fire(false);
+    if (!link_.Open(device, settings.BaudRate)) {
+        running_ = false;
+        ShowOpenFailure(settings.PortNumber, device);
+        co_return;
+    }
+    running_ = true;
+    view_.setTitleSuffix(QStringLiteral(" Initializing Pan & Tilt"));
+    SetProgress(QStringLiteral("Initializing"), QStringLiteral("Pan/Tilt"));
+    QCoreApplication::processEvents();
+    if (generation != generation_) co_return;
+
+    view_.StartBut->setText(QString());
+    link_.ShowErrorPicture();
+    view_.window->setCursor(Qt::WaitCursor);
+
+    delayFlag_ = false;
+    timer1_.start();
+    poll_.SendJogPoll();
+    link_.StartPolling();
+
+    const bool answered = co_await answer_.Wait();
+    if (generation != generation_) co_return;
+    if (!answered || delayFlag_ || !link_.IsOpen()) {
+        Fail();
+        co_return;
+    }
+
+    if (shared_.status.CameraConfig == 1) steps_.ApplyOneCameraLayout();
+    co_await Step("Offsets", steps_.QueryOffsets);
+    if (generation != generation_) co_return;
+    co_await Step("Limits", steps_.QuerySoftLimits);
+    if (generation != generation_) co_return;
+    co_await Step("Presets", steps_.ReloadPresets);
+    if (generation != generation_) co_return;
+    co_await Step("Tours", steps_.LoadFirstTour);
+    if (generation != generation_) co_return;
+    co_await Step("Setup", steps_.QuerySetup);
+    if (generation != generation_) co_return;
+    view_.setTitleSuffix(QStringLiteral(" Initializing Camera"));
+    co_await Step("Camera", steps_.QueryCamera);
+    if (generation != generation_) co_return;
+    co_await steps_.QueryVideoAndDisplay();
+    if (generation != generation_) co_return;
+
+    view_.window->unsetCursor();
+    view_.SSTab1->setEnabled(true);
+    view_.SSTab1->setCurrentIndex(0);
+    view_.setTitleSuffix(QStringLiteral(" Online"));
+    SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
+    shared_.SettingsLive = true;
+    running_ = false;
+    emit online();
+}
+
+QCoro::Task<> ConnectionSequence::Step(const char* caption, const std::function<QCoro::Task<>()>& step) {
+    if (view_.Label2_1) view_.Label2_1->setText(QString::fromLatin1(caption));
+    QCoreApplication::processEvents();
+    if (link_.IsOpen()) co_await step();
+}
+
+void ConnectionSequence::Fail() {
+    timer1_.stop();
+    link_.Timer2().stop();
+    SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
+    running_ = false;
+    messages_.Warning(view_.window, QStringLiteral("Could Not Establish Connection"),
+                      QStringLiteral("There was a problem establishing a connection. Please check your port "
+                                     "selection and baud rate and try again."));
+    view_.window->unsetCursor();
+    link_.Close();
+    emit connectionFailed();
+}
+
+void ConnectionSequence::ShowOpenFailure(int port, const QString& device) {
+    messages_.Warning(view_.window, QStringLiteral("Could Not Open COM%1").arg(port),
+                      QStringLiteral("There was a problem opening the serial port. Please check your port "
+                                     "selection under 'Port' and try again."),
+                      OpenFailureDetail(link_.Port(), device));
+    emit connectionFailed();
+}
+
+}  // namespace kvx

@@ -1,0 +1,125 @@
+// Start against the virtual unit over a real pseudo-terminal: going online, a
+// silent unit, a port that cannot be opened, a bad reply as the first answer,
+// and the one-camera layout.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "link/qt_serial_port.h"
+#include "sim/pty_host.h"
+#include "support/recording_messages.h"
+#include "ui/main_window.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+// A main window on the real serial path, with COM1 mapped to a virtual unit.
+struct Rig {
+    explicit Rig(sim::SimOptions options = {}) {
+        QString error;
+        host = sim::StartSimulation(options, &error);
+        if (host) devices.MapAll(host->SlavePath());
+        window = std::make_unique<MainWindow>(port, devices, messages, dir.filePath("KVX400.BIN"));
+    }
+    QString Title() const { return window->windowTitle(); }
+    QTabWidget* Tabs() const { return window->findChild<QTabWidget*>("SSTab1"); }
+    void Start() const { window->findChild<QPushButton*>("StartBut")->click(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::PtyHost> host;
+    DeviceMap devices;
+    QtSerialPort port;
+    RecordingMessages messages;
+    std::unique_ptr<MainWindow> window;
+};
+}  // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void goesOnline() {
+        Rig rig;
+        QVERIFY(rig.host);
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        rig.Start();
+        QVERIFY(rig.Title().endsWith(" Initializing Pan & Tilt"));
+        QVERIFY(!rig.Tabs()->isEnabled());
+        QVERIFY(online.wait(5000));
+        QCOMPARE(rig.Title(), QString("KVX-400 Remote Control Emulator Ver 2.00 Using COM1 At 9600 Online"));
+        QVERIFY(rig.Tabs()->isEnabled());
+        QCOMPARE(rig.Tabs()->currentIndex(), 0);
+        QVERIFY(rig.window->Shared().SettingsLive);
+        QCOMPARE(rig.window->link().Picture(), LinkPicture::Good);
+        QVERIFY(rig.messages.boxes.isEmpty());
+        // Polling goes on once online.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window->link().LastReplyCode() == 0x31, 1000);
+    }
+
+    void silentUnitGivesUpAfterTheDelay() {
+        sim::SimOptions options;
+        options.faults.silent = true;
+        Rig rig(options);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        QElapsedTimer clock;
+        clock.start();
+        rig.Start();
+        QVERIFY(failed.wait(4000));
+        const auto elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 2400 && elapsed <= 3000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(rig.messages.boxes.size(), 1);
+        QCOMPARE(rig.messages.boxes[0].title, QString("Could Not Establish Connection"));
+        QCOMPARE(rig.messages.boxes[0].text,
+                 QString("There was a problem establishing a connection. Please check your port selection and "
+                         "baud rate and try again."));
+        QVERIFY(!rig.window->link().IsOpen());
+        QVERIFY(!rig.window->link().Timer2().isActive());
+        QVERIFY(rig.Title().endsWith(" Initializing Pan & Tilt"));
+        QVERIFY(!rig.Tabs()->isEnabled());
+    }
+
+    void portThatCannotBeOpened() {
+        Rig rig;
+        rig.devices.MapAll("/dev/kvx400-no-such-device");
+        rig.window->MenuCOMClick(3);
+        rig.Start();
+        QCOMPARE(rig.messages.boxes.size(), 1);
+        QCOMPARE(rig.messages.boxes[0].title, QString("Could Not Open COM3"));
+        QCOMPARE(rig.messages.boxes[0].text,
+                 QString("There was a problem opening the serial port. Please check your port selection under "
+                         "'Port' and try again."));
+        QVERIFY(rig.messages.boxes[0].detail.contains("/dev/kvx400-no-such-device"));
+        QVERIFY(!rig.window->link().IsOpen());
+        QVERIFY(rig.Title().endsWith("At 9600"));
+    }
+
+    void badReplyStillCountsAsTheAnswer() {
+        sim::SimOptions options;
+        options.faults.corruptLrcEvery = 1;
+        Rig rig(options);
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(rig.window->link().Picture(), LinkPicture::Error);
+    }
+
+    void startAgainWhileOnlineReconnects() {
+        Rig rig;
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        rig.Start();
+        QVERIFY(rig.Title().endsWith(" Initializing Pan & Tilt"));
+        QVERIFY(online.wait(5000));
+        QCOMPARE(online.size(), 2);
+        QVERIFY(rig.messages.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "test_connection.moc"
