@@ -1,0 +1,167 @@
+// Runs kvx400 offscreen against a virtual unit that timestamps every request it
+// receives, presses Start, and reports over a measuring window:
+//   - the poll period seen at the unit (median, 99th percentile),
+//   - the program's CPU use as a fraction of one core and its peak resident memory,
+//   - the time from the first frame to the last start-up request, beside the
+//     minimum the number of start-up frames allows (one per 100 ms tick),
+// then the same CPU figure while a Start waits on a silent unit.
+//   poll_bench <path-to-kvx400> [seconds]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include "sim/virtual_unit.h"
+
+namespace {
+
+struct Pty {
+    int master = -1;
+    int slave = -1;  // held open so the master never reads as hung up
+    QString path;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        grantpt(master);
+        unlockpt(master);
+        path = QString::fromLocal8Bit(ptsname(master));
+        termios t{};
+        tcgetattr(master, &t);
+        cfmakeraw(&t);
+        tcsetattr(master, TCSANOW, &t);
+        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    }
+    ~Pty() {
+        ::close(slave);
+        ::close(master);
+    }
+};
+
+double ProcessCpuSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    if (fields.size() < 15) return 0;
+    return double(fields[13].toLongLong() + fields[14].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+QString PeakRss(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    for (const auto& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return QString::fromLatin1(line.mid(6).trimmed());
+    return QStringLiteral("?");
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+struct Run {
+    std::vector<qint64> requestTimes;  // ms since the first frame
+    std::vector<std::uint8_t> codes;
+    double cpuSeconds = 0;
+    QString peakRss;
+};
+
+// Serves one unit (silent or not) for `seconds` of measuring after `warmup` ms.
+Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
+    Run run;
+    Pty pty;
+    kvx::sim::UnitConfig config;
+    config.faults.silent = silent;
+    kvx::sim::VirtualUnit unit(config);
+    QElapsedTimer clock;
+    QByteArray frame;
+    QObject::connect(&unit, &kvx::sim::VirtualUnit::output, [&pty](const QByteArray& bytes) {
+        [[maybe_unused]] auto n = ::write(pty.master, bytes.constData(), size_t(bytes.size()));
+    });
+    QSocketNotifier notifier(pty.master, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buf[512];
+        for (;;) {
+            const auto n = ::read(pty.master, buf, sizeof buf);
+            if (n <= 0) break;
+            for (int i = 0; i < n; ++i) {
+                frame.append(buf[i]);
+                if (buf[i] != '\x03') continue;
+                if (!clock.isValid()) clock.start();
+                run.requestTimes.push_back(clock.elapsed());
+                // Code: first payload byte behind STX and the (possibly stuffed) address.
+                const int codeAt = frame.indexOf('\x02') + (frame.size() > 2 && frame[1] == '\x1b' ? 3 : 2);
+                run.codes.push_back(codeAt < frame.size() ? std::uint8_t(frame[codeAt]) : 0);
+                frame.clear();
+            }
+            const auto reply = unit.Feed(std::span(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(n)));
+            if (!reply.empty()) [[maybe_unused]] auto w = ::write(pty.master, reply.data(), reply.size());
+        }
+    });
+
+    QProcess proc;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proc.setProcessEnvironment(env);
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QFile::remove(QStringLiteral("KVX400.BIN"));
+    proc.start(program, {QStringLiteral("--device"), QStringLiteral("COM1=") + pty.path, QStringLiteral("--connect")});
+    proc.waitForStarted();
+    QEventLoop loop;
+    QTimer::singleShot(warmupMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double before = ProcessCpuSeconds(proc.processId());
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    run.cpuSeconds = ProcessCpuSeconds(proc.processId()) - before;
+    run.peakRss = PeakRss(proc.processId());
+    proc.kill();
+    proc.waitForFinished();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: poll_bench <path-to-kvx400> [seconds]\n");
+        return 2;
+    }
+    const QString program = QString::fromLocal8Bit(argv[1]);
+    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 30;
+
+    const Run online = Measure(program, false, 8000, seconds);
+    // The last start-up request is the on-screen name query (0x71 0x80).
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < online.codes.size(); ++i)
+        if (online.codes[i] == 0x71) last = i;
+    std::vector<double> periods;
+    for (std::size_t i = last + 2; i < online.requestTimes.size(); ++i)
+        periods.push_back(double(online.requestTimes[i] - online.requestTimes[i - 1]));
+    const double startup = last ? double(online.requestTimes[last]) : 0;
+    const double minimum = double(last) * 100.0;  // frames after the first, one per tick
+
+    const Run silent = Measure(program, true, 500, std::min(seconds, 2));
+
+    std::printf("poll period at the unit: median %.1f ms, p99 %.1f ms over %zu polls\n", Percentile(periods, 0.5),
+                Percentile(periods, 0.99), periods.size());
+    std::printf("CPU while online: %.2f%% of one core over %d s; peak RSS %s\n",
+                100.0 * online.cpuSeconds / seconds, seconds, qPrintable(online.peakRss));
+    std::printf("start-up: %.0f ms from the first frame to the last start-up request; minimum for its %zu frames "
+                "%.0f ms (%.1f%% over)\n",
+                startup, last + 1, minimum, minimum > 0 ? 100.0 * (startup - minimum) / minimum : 0.0);
+    std::printf("CPU while Start waits on a silent unit: %.2f%% of one core over %d s\n",
+                100.0 * silent.cpuSeconds / std::min(seconds, 2), std::min(seconds, 2));
+    return 0;
+}
