@@ -112,6 +112,7 @@ void MainWindow::BuildWindow() {
     row->addLayout(side);
     setCentralWidget(central);
     statusBar();
+    resize(1180, 760);
 
     connect(&link_, &Link::pictureChanged, this, &MainWindow::ShowLinkPicture);
     connect(&link_, &Link::receivingId, this, [this](int id) {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Starts kvx400 under a virtual X server against the built-in virtual unit, waits
+# until it is online, and saves the main window as docs/screenshot.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+make build >/dev/null
+out=${1:-docs/screenshot.png}
+display=:$(( 90 + RANDOM % 9 ))
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+work=$(mktemp -d)
+cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+sleep 1
+(cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$OLDPWD/build/app/kvx400/kvx400" --simulate --connect \
+   >/dev/null 2>&1) &
+app=$!
+# Online once the title says so.
+id=""
+for _ in $(seq 1 100); do
+  id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -E '"KVX-400 .* Online"' | awk '{print $1}' | head -n1 || true)
+  [ -n "$id" ] && break
+  sleep 0.2
+done
+[ -n "$id" ] || { echo "kvx400 did not go online" >&2; exit 1; }
+sleep 1.5   # let the live display settle on a few polls
+DISPLAY=$display import -window "$id" "$out"
+echo "saved $out"
