@@ -1,0 +1,64 @@
+// kvx400-sim as a program: the device path on the first line, a unit behind
+// it, a clean exit on SIGTERM, and exit code 2 naming a bad option.
+#include <QProcess>
+#include <QtTest>
+
+#include "pty_client.h"
+#include "sim_fixture.h"
+
+using namespace kvx;
+using namespace kvx::simtest;
+
+class TestSimCli : public QObject {
+    Q_OBJECT
+private slots:
+    void servesUntilTerminated() {
+        QProcess p;
+        p.start(QStringLiteral(KVX_SIM_BINARY), {"--units", "3,4", "--camera-config", "1"});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 5000);
+        const QString path = QString::fromLocal8Bit(p.readLine()).trimmed();
+        QVERIFY2(path.startsWith("/dev/pts/"), qPrintable(path));
+
+        PtyClient c(path);
+        QVERIFY(c.IsOpen());
+        QVERIFY(c.Write(EncodeRequest(4, Hex("31 00 00 00 00 00 00 00"))));
+        const Reply r = DecodeOne(c.ReadReply(3000), 4);
+        QCOMPARE(r.status, ReplyStatus::Good);
+        QCOMPARE(int(r.address), 4);
+        QCOMPARE(PanStatus(r.payload) & 0x03, 1);
+
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    void badOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
+        QTest::newRow("missing value") << QStringList{"--drop-every"} << "drop-every";
+        QTest::newRow("not a number") << QStringList{"--drop-every", "abc"} << "drop-every";
+        QTest::newRow("camera config 4") << QStringList{"--camera-config", "4"} << "camera-config";
+        QTest::newRow("address 0") << QStringList{"--unit-address", "0"} << "unit-address";
+        QTest::newRow("address list") << QStringList{"--units", "1,x"} << "units";
+        QTest::newRow("negative delay") << QStringList{"--reply-delay", "-5"} << "reply-delay";
+        QTest::newRow("zero speed") << QStringList{"--pan-speed", "0"} << "pan-speed";
+        QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
+    }
+    void badOptions() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        QProcess p;
+        p.start(QStringLiteral(KVX_SIM_BINARY), args);
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(named), qPrintable(err));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimCli)
+#include "test_sim_cli.moc"
