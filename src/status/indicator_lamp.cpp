@@ -1,0 +1,53 @@
+#include "status/indicator_lamp.h"
+
+#include <QPainter>
+
+#include <array>
+
+namespace kvx {
+
+namespace {
+struct NamedColor {
+    QRgb rgb;
+    const char* name;
+};
+constexpr std::array<NamedColor, 7> kNames = {{
+    {qRgb(0xFF, 0x00, 0x00), "red"},
+    {qRgb(0xFF, 0xFF, 0x00), "yellow"},
+    {qRgb(0x00, 0xFF, 0x00), "green"},
+    {qRgb(0xE0, 0xE0, 0xE0), "grey"},
+    {qRgb(0x80, 0x00, 0x00), "dark red"},
+    {qRgb(0x80, 0x80, 0x00), "olive"},
+    {qRgb(0x00, 0x80, 0x00), "dark green"},
+}};
+}  // namespace
+
+IndicatorLamp::IndicatorLamp(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setColor(QColor(0xE0, 0xE0, 0xE0));
+}
+
+QString IndicatorLamp::colorName(const QColor& color) {
+    for (const auto& n : kNames)
+        if (color.rgb() == n.rgb) return QString::fromLatin1(n.name);
+    return color.name();
+}
+
+void IndicatorLamp::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    setAccessibleDescription(colorName(color_));
+    update();
+}
+
+void IndicatorLamp::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int d = qMin(width(), height()) - 2;
+    const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+    p.setPen(QPen(palette().color(QPalette::Shadow), 1));
+    p.setBrush(color_);
+    p.drawEllipse(r);
+}
+
+}  // namespace kvx

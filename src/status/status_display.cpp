@@ -1,0 +1,349 @@
+#include "status/status_display.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+#include "link/byte_utils.h"
+#include "link/link.h"
+#include "status/indicator_lamp.h"
+#include "ui/widgets/angular_gauge.h"
+#include "ui/widgets/led_display.h"
+
+namespace kvx {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStatusDisplay, "kvx.status.display", QtWarningMsg)
+
+constexpr int kPanTravelBand = 6;
+constexpr int kTiltTravelBand = 7;
+
+QLabel* Caption(const QString& text, QWidget* parent, Qt::Alignment align = Qt::AlignCenter) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(align);
+    return l;
+}
+
+LedDisplay* Led(const char* name, const QString& accessibleName, QWidget* parent, const char* toolTip = nullptr) {
+    auto* led = new LedDisplay(parent);
+    led->setObjectName(QString::fromLatin1(name));
+    led->setAccessibleName(accessibleName);
+    if (toolTip) led->setToolTip(QString::fromLatin1(toolTip));
+    led->setMinimumHeight(28);
+    return led;
+}
+
+// Adds w to the page's own layout, or gives the page one.
+void AddToPage(QWidget* page, QWidget* w) {
+    if (!page->layout()) {
+        auto* v = new QVBoxLayout(page);
+        v->addWidget(w);
+        v->addStretch(1);
+        return;
+    }
+    page->layout()->addWidget(w);
+}
+
+}  // namespace
+
+StatusDisplay::StatusDisplay(Link& link, SharedState& shared, QVBoxLayout* panel, QWidget* jogPage,
+                             QWidget* cameraPage, QObject* parent)
+    : QObject(parent), link_(link), shared_(shared) {
+    BuildPanel(panel);
+    BuildJogLabels(jogPage);
+    BuildCameraText(cameraPage);
+
+    // The designed extents are what a travel band gets back when it is shown again.
+    panBandExtent_ = float(panGauge_->bandExtent(kPanTravelBand));
+    tiltBandExtent_ = float(panGauge_->bandExtent(kTiltTravelBand));
+
+    link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A}, [this] { DecodeStatusReply(); });
+    connect(&link_, &Link::replyHandled, this, [this] {
+        UpdateGauge();
+        UpdateIndicators();
+    });
+}
+
+StatusDisplay::~StatusDisplay() {
+    // The link may outlive this display; it must not call into it afterwards.
+    link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A}, {});
+}
+
+// ---- building
+
+void StatusDisplay::BuildPanel(QVBoxLayout* panel) {
+    auto* box = new QWidget(panel->parentWidget());
+    box->setObjectName(QStringLiteral("StatusDisplayPanel"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    auto* controllerRow = new QHBoxLayout;
+    controllerRow->addWidget(Caption(QStringLiteral("Controller"), box, Qt::AlignLeft | Qt::AlignVCenter));
+    controller_ = Caption(ControllerCaption(0), box, Qt::AlignLeft | Qt::AlignVCenter);
+    controller_->setObjectName(QStringLiteral("Label1(16)"));
+    controller_->setAccessibleName(QStringLiteral("Controller"));
+    controllerRow->addWidget(controller_, 1);
+    v->addLayout(controllerRow);
+
+    v->addWidget(BuildPositionGrid(box));
+    panGauge_ = new AngularGauge(box);
+    panGauge_->setObjectName(QStringLiteral("PanGauge"));
+    v->addWidget(panGauge_);
+    v->addWidget(BuildIndicatorGrid(box));
+    v->addWidget(BuildLensGrid(box));
+    panel->addWidget(box);
+}
+
+QWidget* StatusDisplay::BuildPositionGrid(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(Caption(QStringLiteral("Position"), w), 0, 0);
+    g->addWidget(Caption(QStringLiteral("Destination"), w), 0, 1);
+    const std::array<QString, 2> axes = {QStringLiteral("Pan"), QStringLiteral("Tilt")};
+    for (int i = 0; i < 2; ++i) {
+        auto* caption = Caption(axes[std::size_t(i)], w);
+        caption->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        label2_[std::size_t(i)] = caption;
+        g->addWidget(caption, 1 + 2 * i, 0, 1, 2);
+    }
+    panPosLed_ = Led("PanPosLED", QStringLiteral("Pan position"), w, "Indicates Current Pan Position");
+    pDesLed_ = Led("PDesLed", QStringLiteral("Pan destination"), w, "Indicates Pan Destination");
+    tiltPosLed_ = Led("TiltPosLED", QStringLiteral("Tilt position"), w, "Indicates Current Tilt Position");
+    tDesLed_ = Led("TDesLed", QStringLiteral("Tilt destination"), w, "Indicates Tilt Destination");
+    g->addWidget(panPosLed_, 2, 0);
+    g->addWidget(pDesLed_, 2, 1);
+    g->addWidget(tiltPosLed_, 4, 0);
+    g->addWidget(tDesLed_, 4, 1);
+    return w;
+}
+
+QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto lampAt = [&](Indicator i, const QString& name, int row, int col) {
+        auto* l = new IndicatorLamp(w);
+        l->setObjectName(QString::fromLatin1(IndicatorName(i)));
+        l->setAccessibleName(name);
+        lamps_[std::size_t(i)] = l;
+        g->addWidget(l, row, col, Qt::AlignCenter);
+    };
+    auto caption = [&](const QString& text, int row, int col) { g->addWidget(Caption(text, w), row, col); };
+
+    // Limits and motion per direction.
+    caption(QStringLiteral("CCW"), 0, 0);
+    caption(QStringLiteral("CW"), 0, 1);
+    caption(QStringLiteral("Up"), 0, 2);
+    caption(QStringLiteral("Down"), 0, 3);
+    lampAt(Indicator::CCWLed, QStringLiteral("CCW limit indicator"), 1, 0);
+    lampAt(Indicator::CWLed, QStringLiteral("CW limit indicator"), 1, 1);
+    lampAt(Indicator::UpLed, QStringLiteral("Up limit indicator"), 1, 2);
+    lampAt(Indicator::DownLed, QStringLiteral("Down limit indicator"), 1, 3);
+
+    // Faults per axis.
+    caption(QStringLiteral("Timeout"), 2, 1);
+    caption(QStringLiteral("Dir Fault"), 2, 2);
+    g->addWidget(Caption(QStringLiteral("Pan"), w, Qt::AlignRight | Qt::AlignVCenter), 3, 0);
+    g->addWidget(Caption(QStringLiteral("Tilt"), w, Qt::AlignRight | Qt::AlignVCenter), 4, 0);
+    lampAt(Indicator::PTOLed, QStringLiteral("Pan timeout indicator"), 3, 1);
+    lampAt(Indicator::PDELed, QStringLiteral("Pan direction fault indicator"), 3, 2);
+    lampAt(Indicator::TTOLed, QStringLiteral("Tilt timeout indicator"), 4, 1);
+    lampAt(Indicator::TDELed, QStringLiteral("Tilt direction fault indicator"), 4, 2);
+
+    caption(QStringLiteral("Destination"), 5, 0);
+    caption(QStringLiteral("Executing"), 5, 1);
+    caption(QStringLiteral("SL Override"), 5, 2);
+    lampAt(Indicator::DesLed, QStringLiteral("Destination indicator"), 6, 0);
+    lampAt(Indicator::ExecLed, QStringLiteral("Executing indicator"), 6, 1);
+    lampAt(Indicator::SLOverLed, QStringLiteral("Soft limit override indicator"), 6, 2);
+
+    // The legend of the limit lamps' colours.
+    auto* legend = new QHBoxLayout;
+    const struct {
+        std::uint32_t bgr;
+        const char* text;
+    } entries[] = {{lamp::Red, "Hard Limit"}, {lamp::Yellow, "Soft Limit"}, {lamp::Green, "Moving"}};
+    for (const auto& e : entries) {
+        auto* l = new IndicatorLamp(w);
+        l->setColor(FromBgr(e.bgr));
+        l->setAccessibleName(QStringLiteral("%1 legend").arg(QString::fromLatin1(e.text)));
+        legend->addWidget(l);
+        legend->addWidget(Caption(QString::fromLatin1(e.text), w, Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    legend->addStretch(1);
+    g->addLayout(legend, 7, 0, 1, 4);
+
+    for (auto* l : lamps_) l->setColor(FromBgr(lamp::Grey));
+    return w;
+}
+
+QWidget* StatusDisplay::BuildLensGrid(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(Caption(QStringLiteral("Cam 1"), w), 0, 0, 1, 2);
+    cam2Caption_ = Caption(QStringLiteral("Cam 2"), w);
+    cam2Caption_->setObjectName(QStringLiteral("Label1(9)"));
+    g->addWidget(cam2Caption_, 0, 2, 1, 2);
+    const char* names[] = {"Z1LED", "F1LED", "Z2LED", "F2LED"};
+    const char* roles[] = {"Cam 1 zoom", "Cam 1 focus", "Cam 2 zoom", "Cam 2 focus"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto* led = Led(names[i], QString::fromLatin1(roles[i]), w);
+        led->setDecimals(0);  // a lens position is a byte, 0..255
+        led->setDigitCount(3);
+        lensLeds_[i] = led;
+        g->addWidget(led, 1, int(i));
+        g->addWidget(Caption(i % 2 ? QStringLiteral("Focus") : QStringLiteral("Zoom"), w), 2, int(i));
+    }
+    return w;
+}
+
+void StatusDisplay::BuildJogLabels(QWidget* jogPage) {
+    auto* box = new QGroupBox(QStringLiteral("Lens positions"), jogPage);
+    box->setObjectName(QStringLiteral("LensPositionBox"));
+    auto* g = new QGridLayout(box);
+    const char* names[] = {"Zoom1Label", "Focus1Label", "Zoom2Label", "Focus2Label"};
+    const char* roles[] = {"Cam 1 zoom", "Cam 1 focus", "Cam 2 zoom", "Cam 2 focus"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto* caption = Caption(QString::fromLatin1(roles[i]), box, Qt::AlignRight | Qt::AlignVCenter);
+        auto* value = Caption(QStringLiteral("0"), box, Qt::AlignLeft | Qt::AlignVCenter);
+        value->setObjectName(QString::fromLatin1(names[i]));
+        value->setAccessibleName(QString::fromLatin1(roles[i]));
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("000")));
+        caption->setBuddy(value);
+        lensLabels_[i] = value;
+        if (i >= 2) lensCaptions2_[i - 2] = caption;
+        g->addWidget(caption, int(i % 2), int(i / 2) * 2);
+        g->addWidget(value, int(i % 2), int(i / 2) * 2 + 1);
+    }
+    AddToPage(jogPage, box);
+}
+
+void StatusDisplay::BuildCameraText(QWidget* cameraPage) {
+    auto* row = new QWidget(cameraPage);
+    row->setObjectName(QStringLiteral("CameraReceivedRow"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        auto* box = new QGroupBox(QStringLiteral("Camera %1 received").arg(i + 1), row);
+        auto* v = new QVBoxLayout(box);
+        auto* label = new QLabel(box);
+        label->setObjectName(QStringLiteral("RXLabel(%1)").arg(i));
+        label->setAccessibleName(QStringLiteral("Camera %1 received").arg(i + 1));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(label);
+        rxLabels_[std::size_t(i)] = label;
+        if (i == 1) rxGroup2_ = box;
+        h->addWidget(box);
+    }
+    AddToPage(cameraPage, row);
+}
+
+void StatusDisplay::ApplyOneCameraLayout() {
+    for (QWidget* w : std::initializer_list<QWidget*>{cam2Caption_, lensLeds_[2], lensLeds_[3], lensLabels_[2],
+                                                      lensLabels_[3], lensCaptions2_[0], lensCaptions2_[1],
+                                                      rxLabels_[1], rxGroup2_})
+        w->hide();
+}
+
+// ---- live updates
+
+void StatusDisplay::DecodeStatusReply() {
+    QString problem;
+    const auto reply = ParseStatusReply(StatusPayload(link_.RxBuffer(), link_.RxCount()), &problem);
+    if (!problem.isEmpty()) qCWarning(lcStatusDisplay).noquote() << problem;
+    if (!reply) return;  // too short to trust: the display keeps its last values
+
+    LiveStatus& s = shared_.status;
+    s.PanStatus = reply->PanStatus;
+    s.CameraConfig = reply->CameraConfig();
+    s.TiltStatus = reply->TiltStatus;
+    s.MoveStatus = reply->MoveStatus;
+
+    for (std::size_t i = 0; i < 4; ++i) lensLabels_[i]->setText(QString::number(reply->lens[i]));
+
+    for (int i = 0; i < 2; ++i) {
+        const auto& bytes = reply->cameraBytes[std::size_t(i)];
+        if (!bytes.empty()) rxLabels_[std::size_t(i)]->setText(CameraText(bytes, HexOp1Selected(i)));
+    }
+
+    s.PanUnlimited = reply->PanUnlimited();
+    SetSLButEnabled(!s.PanUnlimited);
+
+    const float pan = WireToDegrees(reply->pan);
+    const float tilt = WireToDegrees(reply->tilt);
+    if (!reply->IsDestination()) {
+        s.CurrentPan = pan;
+        s.CurrentTilt = tilt;
+        panPosLed_->setValue(s.CurrentPan);
+        tiltPosLed_->setValue(s.CurrentTilt);
+        SetLastPosition(s.CurrentPan, s.CurrentTilt);
+        for (std::size_t i = 0; i < 4; ++i) lensLeds_[i]->setValue(reply->lens[i]);
+    } else {
+        s.PanDestination = pan;
+        s.TiltDestination = tilt;
+        ShowDestination();
+        MoveRecordStep();
+        SetLastDestination(s.PanDestination, s.TiltDestination);
+    }
+
+    if (s.ResyncDestinations) {
+        s.PanDestination = s.CurrentPan;
+        s.TiltDestination = s.CurrentTilt;
+        s.ResyncDestinations = false;
+        ShowEntryDestination(s.PanDestination, s.TiltDestination);
+        ShowDestination();
+    }
+}
+
+void StatusDisplay::ShowDestination() {
+    pDesLed_->setValue(shared_.status.PanDestination);
+    tDesLed_->setValue(shared_.status.TiltDestination);
+}
+
+void StatusDisplay::UpdateGauge() {
+    const LiveStatus& s = shared_.status;
+    AngularGauge& g = *panGauge_;
+    // The wrap is judged against the scale as it stood before the offsets moved it.
+    const double min0 = g.scaleMinimum(0);
+    const double max0 = g.scaleMaximum(0);
+
+    const ScaleRange pan = PanScaleRange(shared_.PanOffset);
+    g.setScaleMinimum(0, pan.minimum);
+    g.setScaleMaximum(0, pan.maximum);
+    g.setSecondRange(0, pan.secondStart, pan.secondEnd);
+    const ScaleRange tilt = TiltScaleRange(shared_.TiltOffset);
+    g.setScaleMinimum(2, tilt.minimum);
+    g.setScaleMaximum(2, tilt.maximum);
+    g.setSecondRange(2, tilt.secondStart, tilt.secondEnd);
+
+    g.setPointerValue(0, PanPointerValue(s.CurrentPan, min0, max0));
+    g.setPointerValue(4, FloorInt(s.CurrentTilt));
+    g.setPointerValue(3, PanPointerValue(s.PanDestination, min0, max0));
+    g.setPointerValue(7, FloorInt(s.TiltDestination));
+
+    auto showBand = [&g](int band, const TravelBand& t, float extent) {
+        g.setBandRange(band, t.start, t.end);
+        g.setBandExtent(band, t.shown ? double(extent) : g.bandBase(band) - 0.01);
+    };
+    showBand(kPanTravelBand, TravelBandFor(s.CurrentPan, s.PanDestination), panBandExtent_);
+    showBand(kTiltTravelBand, TravelBandFor(s.CurrentTilt, s.TiltDestination), tiltBandExtent_);
+}
+
+void StatusDisplay::UpdateIndicators() {
+    LiveStatus& s = shared_.status;
+    const IndicatorColours c = ComputeIndicators(s.PanStatus, s.TiltStatus, s.MoveStatus);
+    for (std::size_t i = 0; i < kIndicatorCount; ++i) lamps_[i]->setColor(FromBgr(c.bgr[i]));
+    s.LimitFaultFlag = c.LimitFaultFlag;
+    TourEndCheck();
+    controller_->setText(ControllerCaption(s.CameraConfig));
+}
+
+}  // namespace kvx
