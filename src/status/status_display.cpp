@@ -85,7 +85,6 @@ void StatusDisplay::BuildPanel(QVBoxLayout* panel) {
     controllerRow->addWidget(Caption(QStringLiteral("Controller"), box, Qt::AlignLeft | Qt::AlignVCenter));
     controller_ = Caption(ControllerCaption(0), box, Qt::AlignLeft | Qt::AlignVCenter);
     controller_->setObjectName(QStringLiteral("Label1(16)"));
-    controller_->setAccessibleName(QStringLiteral("Controller"));
     controllerRow->addWidget(controller_, 1);
     v->addLayout(controllerRow);
 
@@ -211,9 +210,9 @@ void StatusDisplay::BuildJogLabels(QWidget* jogPage) {
     const char* roles[] = {"Cam 1 zoom", "Cam 1 focus", "Cam 2 zoom", "Cam 2 focus"};
     for (std::size_t i = 0; i < 4; ++i) {
         auto* caption = Caption(QString::fromLatin1(roles[i]), box, Qt::AlignRight | Qt::AlignVCenter);
+        // No accessible name: assistive technology then reads the value as the label's text.
         auto* value = Caption(QStringLiteral("0"), box, Qt::AlignLeft | Qt::AlignVCenter);
         value->setObjectName(QString::fromLatin1(names[i]));
-        value->setAccessibleName(QString::fromLatin1(roles[i]));
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("000")));
         caption->setBuddy(value);
         lensLabels_[i] = value;
@@ -234,7 +233,6 @@ void StatusDisplay::BuildCameraText(QWidget* cameraPage) {
         auto* v = new QVBoxLayout(box);
         auto* label = new QLabel(box);
         label->setObjectName(QStringLiteral("RXLabel(%1)").arg(i));
-        label->setAccessibleName(QStringLiteral("Camera %1 received").arg(i + 1));
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
