@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "link/byte_utils.h"
 #include "ui/link_pictures.h"
 #include "ui/messages.h"
 
@@ -32,14 +35,18 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
       jogPoll_(link_, jogState_) {
     BuildMenus();
     BuildWindow();
+    statusDisplay_ = std::make_unique<StatusDisplay>(link_, shared_, statusPanel_, Page(0), Page(4));
     ConnectionView view;
     view.window = this;
+    view.Label2_0 = statusDisplay_->Label2(0);
+    view.Label2_1 = statusDisplay_->Label2(1);
     view.StartBut = startBut_;
     view.SSTab1 = tabs_;
     view.setTitleSuffix = [this](const QString& suffix) { SetTitleSuffix(suffix); };
     view.settings = [this] { return settings_; };
     view.deviceFor = [this](int number) { return devices_.DeviceFor(number); };
     connection_ = std::make_unique<ConnectionSequence>(link_, jogPoll_, messages_, shared_, view);
+    connection_->Steps().ApplyOneCameraLayout = [this] { statusDisplay_->ApplyOneCameraLayout(); };
     connect(startBut_, &QPushButton::clicked, connection_.get(), &ConnectionSequence::StartButClick);
     Load();
 }
@@ -94,6 +101,53 @@ void MainWindow::BuildWindow() {
     label25_->setObjectName(QStringLiteral("Label25"));
     side->addWidget(label25_);
 
+    // The address in use, 0..99.
+    auto* idRow = new QHBoxLayout;
+    auto* idCaption = new QLabel(QStringLiteral("ID"), central);
+    idCaption->setObjectName(QStringLiteral("Label2(37)"));
+    currIdScroll_ = new QScrollBar(Qt::Horizontal, central);
+    currIdScroll_->setObjectName(QStringLiteral("CurrIDScroll"));
+    currIdScroll_->setRange(0, 99);
+    currIdScroll_->setPageStep(10);
+    currIdScroll_->setAccessibleName(QStringLiteral("Unit ID in use"));
+    label22_ = new QLabel(QStringLiteral("0"), central);
+    label22_->setObjectName(QStringLiteral("Label22"));
+    label22_->setMinimumWidth(24);
+    connect(currIdScroll_, &QScrollBar::valueChanged, this, [this](int value) {
+        label22_->setText(QString::number(value));
+        link_.SetUnitId(std::uint8_t(value));
+    });
+    idRow->addWidget(idCaption);
+    idRow->addWidget(currIdScroll_, 1);
+    idRow->addWidget(label22_);
+    side->addLayout(idRow);
+
+    auto* commands = new QHBoxLayout;
+    auto* stopBut = new QPushButton(central);
+    stopBut->setObjectName(QStringLiteral("StopBut"));
+    stopBut->setToolTip(QStringLiteral("Stop An Automated Move Or Tour"));
+    stopBut->setAccessibleName(QStringLiteral("Stop"));
+    stopBut->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    stopBut->setIconSize(QSize(24, 24));
+    // The stop request travels once, in the next poll.
+    connect(stopBut, &QPushButton::clicked, this, [this] { link_.SetJogControl(SetBit(link_.JogControl(), 1)); });
+    auto* resetBut = new QPushButton(QStringLiteral("Fault Reset"), central);
+    resetBut->setObjectName(QStringLiteral("ResetBut"));
+    resetBut->setToolTip(QStringLiteral("Reset Latching Faults"));
+    connect(resetBut, &QPushButton::clicked, this, [this] { link_.SetJogControl(SetBit(link_.JogControl(), 0)); });
+    auto* analyzerBut = new QPushButton(QStringLiteral("Protocol Analyzer"), central);
+    analyzerBut->setObjectName(QStringLiteral("Command1"));
+    analyzerBut->setToolTip(QStringLiteral("Open The Protocol Analyzer Window"));
+    auto* overrideBut = new QPushButton(QStringLiteral("SL Override"), central);
+    overrideBut->setObjectName(QStringLiteral("Command2"));
+    overrideBut->setToolTip(
+        QStringLiteral("Override Soft Limit Stops-Usually Used From Jog To Establish New Soft Limits"));
+    commands->addWidget(stopBut);
+    commands->addWidget(resetBut);
+    commands->addWidget(analyzerBut);
+    commands->addWidget(overrideBut);
+    side->addLayout(commands);
+
     auto* buttons = new QHBoxLayout;
     startBut_ = new QPushButton(QStringLiteral("Start"), central);
     startBut_->setObjectName(QStringLiteral("StartBut"));
@@ -127,6 +181,7 @@ void MainWindow::Load() {
     link_.SetJogControl(0);
     link_.SetAddressOverride(Link::kNoOverride);
     link_.SetUnitId(0);
+    currIdScroll_->setValue(0);
     tabs_->setCurrentIndex(1);
     tabs_->setEnabled(false);
 

@@ -14,10 +14,12 @@
 #include "status/jog_poll.h"
 #include "status/live_status.h"
 #include "status/settings_file.h"
+#include "status/status_display.h"
 
 class QAction;
 class QLabel;
 class QPushButton;
+class QScrollBar;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -38,6 +40,7 @@ public:
     Link& link() { return link_; }
     SharedState& Shared() { return shared_; }
     ConnectionSequence& Connection() { return *connection_; }
+    StatusDisplay& Status() { return *statusDisplay_; }
     const PortSettings& Settings() const { return settings_; }
     QString TitleSuffix() const { return titleSuffix_; }
     void SetTitleSuffix(const QString& suffix);
@@ -73,6 +76,7 @@ private:
     JogState jogState_;
     JogPoll jogPoll_;
     SharedState shared_;
+    std::unique_ptr<StatusDisplay> statusDisplay_;
     std::unique_ptr<ConnectionSequence> connection_;
     PortSettings settings_;
     QString titleSuffix_;
@@ -84,6 +88,8 @@ private:
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;
     QLabel* label25_ = nullptr;
+    QLabel* label22_ = nullptr;
+    QScrollBar* currIdScroll_ = nullptr;
 };
 
 }  // namespace kvx

@@ -12,6 +12,7 @@
 #include "sim/pty_host.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
+#include "ui/widgets/led_display.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -57,6 +58,54 @@ private slots:
         QVERIFY(rig.messages.boxes.isEmpty());
         // Polling goes on once online.
         QTRY_VERIFY_WITH_TIMEOUT(rig.window->link().LastReplyCode() == 0x31, 1000);
+    }
+
+    void positionDisplaysFollowAMove() {
+        Rig rig;
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        auto* pan = rig.window->findChild<LedDisplay*>("PanPosLED");
+        auto* pDes = rig.window->findChild<LedDisplay*>("PDesLed");
+        QVERIFY(pan && pDes);
+        // Absolute move to pan 3.00, tilt 0.00: 0x33, pan and tilt low byte first.
+        rig.window->link().SendCommand({0x33, 0x2C, 0x01, 0x00, 0x00, 0x00, 0x00});
+        QTRY_COMPARE_WITH_TIMEOUT(pDes->value(), 3.0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(pan->value(), 3.0, 3000);
+    }
+
+    void controllerModelShapesTheWindow_data() {
+        QTest::addColumn<int>("config");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("oneCamera");
+        QTest::newRow("two cameras") << 0 << "KVX-400" << false;
+        QTest::newRow("one camera") << 1 << "KVX-100" << true;
+        QTest::newRow("unknown 2") << 2 << "Unknown" << false;
+        QTest::newRow("unknown 3") << 3 << "Unknown" << false;
+    }
+    void controllerModelShapesTheWindow() {
+        QFETCH(int, config);
+        QFETCH(QString, caption);
+        QFETCH(bool, oneCamera);
+        sim::SimOptions options;
+        options.cameraConfig = std::uint8_t(config);
+        Rig rig(options);
+        // The layout must be applied before the offsets are asked for.
+        QStringList framesBeforeLayout;
+        auto& steps = rig.window->Connection().Steps();
+        const auto apply = steps.ApplyOneCameraLayout;
+        steps.ApplyOneCameraLayout = [&] {
+            framesBeforeLayout << rig.window->link().TXData();
+            apply();
+        };
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        QCOMPARE(rig.window->findChild<QLabel*>("Label1(16)")->text(), caption);
+        QCOMPARE(framesBeforeLayout.size(), oneCamera ? 1 : 0);
+        if (oneCamera) QVERIFY2(framesBeforeLayout[0].startsWith("02 00 31"), qPrintable(framesBeforeLayout[0]));
+        QCOMPARE(rig.window->findChild<LedDisplay*>("Z2LED")->isHidden(), oneCamera);
+        QCOMPARE(rig.window->findChild<QLabel*>("Label1(9)")->isHidden(), oneCamera);
     }
 
     void silentUnitGivesUpAfterTheDelay() {
