@@ -3,6 +3,8 @@
 // with the unit's address in the reply and an LRC the host accepts.
 #include <QtTest>
 
+#include <random>
+
 #include "link/command_code.h"
 #include "sim_fixture.h"
 
@@ -165,6 +167,24 @@ private slots:
         QFETCH(Bytes, request);
         UnitOnWire w;
         QVERIFY(w.Send(request).empty());
+    }
+
+    // Any request the host could send, of any length, leaves a unit that
+    // still answers: no crash, no hang, no state it cannot get out of.
+    void randomRequestsLeaveAWorkingUnit() {
+        UnitOnWire w;
+        std::mt19937 rng(12345);
+        const auto& catalogue = CommandCatalogue();
+        for (int i = 0; i < 20000; ++i) {
+            Bytes p(1 + rng() % 16);
+            for (auto& b : p) b = static_cast<std::uint8_t>(rng());
+            if (rng() % 4 != 0) p[0] = +catalogue[rng() % catalogue.size()].code;
+            if (p[0] == 0x9D || p[0] == 0x9E) continue;  // these keep the unit busy for seconds
+            w.Send(p, static_cast<std::uint8_t>(rng() % 3));
+            w.clock.Advance(rng() % 2000);
+            if (w.unit->Address() != 1) w.Send(Hex("9F 01"), 0);
+        }
+        QCOMPARE(w.Ask("31 02 00 00 00 00 00 00").status, ReplyStatus::Good);
     }
 
     void addressing() {
