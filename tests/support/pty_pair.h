@@ -44,27 +44,13 @@ public:
         if (master_ >= 0) [[maybe_unused]] auto n = ::write(master_, bytes.constData(), size_t(bytes.size()));
     }
     // What arrives within ms milliseconds, running the event loop meanwhile.
-    QByteArray ReadFor(int ms) const {
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            QTest::qWait(10);
-            char buf[512];
-            for (;;) {
-                const auto n = ::read(master_, buf, sizeof buf);
-                if (n <= 0) break;
-                out.append(buf, n);
-            }
-        }
-        return out;
-    }
-    // Reads until `count` ETX bytes arrived or ms passed.
+    QByteArray ReadFor(int ms) const { return ReadFrames(-1, ms); }
+    // Reads until `count` ETX bytes arrived (count < 0: never) or ms passed.
     QByteArray ReadFrames(int count, int ms) const {
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms && out.count('\x03') < count) {
+        while (t.elapsed() < ms && (count < 0 || out.count('\x03') < count)) {
             QTest::qWait(5);
             char buf[512];
             for (;;) {
