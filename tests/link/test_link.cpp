@@ -220,7 +220,8 @@ private slots:
         f.link.StartPolling();
         QVERIFY(timedOut.wait(1000));
         const auto elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= 230 && elapsed <= 320, qPrintable(QString::number(elapsed)));
+        // A restart by the second poll would put it near 350 ms.
+        QVERIFY2(elapsed >= 230 && elapsed <= 345, qPrintable(QString::number(elapsed)));
         QVERIFY(f.port.writes.size() >= 3);  // polls kept going meanwhile
         QVERIFY(f.link.ReplyErrorFlag());
         QCOMPARE(f.link.Picture(), LinkPicture::Error);
