@@ -15,11 +15,14 @@ namespace kvx {
 
 namespace {
 // Until the features that own them are built, the start-up reads send their
-// requests as plain commands.
+// requests as plain commands. The coroutine takes its payloads as parameters, so
+// its frame owns them whatever happens to the std::function that started it.
+QCoro::Task<> SendAll(Link& link, std::vector<std::vector<std::uint8_t>> payloads) {
+    for (auto& p : payloads) co_await link.SendCommand(std::move(p));
+}
+
 std::function<QCoro::Task<>()> Requests(Link& link, std::vector<std::vector<std::uint8_t>> payloads) {
-    return [&link, payloads]() -> QCoro::Task<> {
-        for (const auto& p : payloads) co_await link.SendCommand(p);
-    };
+    return [&link, payloads] { return SendAll(link, payloads); };
 }
 
 QString OpenFailureDetail(const SerialPort& port, const QString& device) {
