@@ -2,8 +2,9 @@
 // receives, presses Start, and reports over a measuring window:
 //   - the poll period seen at the unit (median, 99th percentile),
 //   - the program's CPU use as a fraction of one core and its peak resident memory,
-//   - the time from the first frame to the last start-up request, beside the
-//     minimum the number of start-up frames allows (one per 100 ms tick),
+//   - the time from Start to " Online" (as the program logs it) and from the first
+//     frame to the last start-up request, beside the minimum the number of
+//     start-up frames allows (one per 100 ms tick),
 // then the same CPU figure while a Start waits on a silent unit.
 //   poll_bench <path-to-kvx400> [seconds]
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ struct Run {
     std::vector<std::uint8_t> codes;
     double cpuSeconds = 0;
     QString peakRss;
+    int startToOnlineMs = -1;
 };
 
 // Serves one unit (silent or not) for `seconds` of measuring after `warmup` ms.
@@ -112,8 +114,10 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
     QProcess proc;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvx.status.connection.info=true"));
     proc.setProcessEnvironment(env);
-    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QByteArray log;
+    QObject::connect(&proc, &QProcess::readyReadStandardError, [&] { log += proc.readAllStandardError(); });
     QFile::remove(QStringLiteral("KVX400.BIN"));
     proc.start(program, {QStringLiteral("--device"), QStringLiteral("COM1=") + pty.path, QStringLiteral("--connect")});
     proc.waitForStarted();
@@ -127,6 +131,9 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
     run.peakRss = PeakRss(proc.processId());
     proc.kill();
     proc.waitForFinished();
+    // "online 812 ms after Start"
+    const int at = log.indexOf("online ");
+    if (at >= 0) run.startToOnlineMs = log.mid(at + 7).split(' ').value(0).toInt();
     return run;
 }
 
@@ -158,9 +165,10 @@ int main(int argc, char* argv[]) {
                 Percentile(periods, 0.99), periods.size());
     std::printf("CPU while online: %.2f%% of one core over %d s; peak RSS %s\n",
                 100.0 * online.cpuSeconds / seconds, seconds, qPrintable(online.peakRss));
-    std::printf("start-up: %.0f ms from the first frame to the last start-up request; minimum for its %zu frames "
-                "%.0f ms (%.1f%% over)\n",
-                startup, last + 1, minimum, minimum > 0 ? 100.0 * (startup - minimum) / minimum : 0.0);
+    std::printf("start-up: Start to Online %d ms; first frame to last start-up request %.0f ms; minimum for its "
+                "%zu frames %.0f ms (Start to Online %.1f%% over)\n",
+                online.startToOnlineMs, startup, last + 1, minimum,
+                minimum > 0 ? 100.0 * (online.startToOnlineMs - minimum) / minimum : 0.0);
     std::printf("CPU while Start waits on a silent unit: %.2f%% of one core over %d s\n",
                 100.0 * silent.cpuSeconds / std::min(seconds, 2), std::min(seconds, 2));
     return 0;

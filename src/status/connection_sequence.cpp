@@ -1,6 +1,8 @@
 #include "status/connection_sequence.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +14,8 @@
 #include "ui/messages.h"
 
 namespace kvx {
+
+Q_LOGGING_CATEGORY(lcConnection, "kvx.status.connection", QtWarningMsg)
 
 namespace {
 // Until the features that own them are built, the start-up reads send their
@@ -75,6 +79,8 @@ void ConnectionSequence::SetProgress(const QString& line1, const QString& line2)
 QCoro::Task<> ConnectionSequence::Run(int generation) {
     // A Start pressed again (while connecting or online) closes the port; the
     // earlier run then sees a newer generation and stops quietly.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const PortSettings settings = view_.settings();
     const QString device = view_.deviceFor(settings.PortNumber);
     timer1_.stop();
@@ -130,6 +136,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
     shared_.SettingsLive = true;
     running_ = false;
+    qCInfo(lcConnection) << "online" << sinceStart.elapsed() << "ms after Start";
     emit online();
 }
 

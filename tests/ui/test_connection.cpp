@@ -46,6 +46,14 @@ private slots:
         Rig rig;
         QVERIFY(rig.host);
         QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        // The progress line and title as each frame goes out.
+        QStringList progress;
+        auto* line2 = rig.window->findChild<QLabel*>("Label2(1)");
+        QVERIFY(line2);
+        connect(&rig.window->link(), &Link::txLine, this, [&] {
+            const QString now = line2->text() + (rig.Title().endsWith(" Initializing Camera") ? " (camera)" : "");
+            if (progress.isEmpty() || progress.last() != now) progress << now;
+        });
         rig.Start();
         QVERIFY(rig.Title().endsWith(" Initializing Pan & Tilt"));
         QVERIFY(!rig.Tabs()->isEnabled());
@@ -56,6 +64,9 @@ private slots:
         QVERIFY(rig.window->Shared().SettingsLive);
         QCOMPARE(rig.window->link().Picture(), LinkPicture::Good);
         QVERIFY(rig.messages.boxes.isEmpty());
+        QCOMPARE(progress, (QStringList{"Pan/Tilt", "Offsets", "Limits", "Camera (camera)"}));
+        QCOMPARE(rig.window->findChild<QLabel*>("Label2(0)")->text(), QString("Pan"));
+        QCOMPARE(line2->text(), QString("Tilt"));
         // Polling goes on once online.
         QTRY_VERIFY_WITH_TIMEOUT(rig.window->link().LastReplyCode() == 0x31, 1000);
     }
