@@ -45,6 +45,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(decoded, 1, 1000);
         QCOMPARE(link.Picture(), LinkPicture::Good);
         QCOMPARE(link.RXData(), QString("06 01 31 02 1B 29 03 "));
+        // Two replies in one read: the second is not left waiting for another ETX.
+        pty.Write(Raw("06 01 31 1B 82 1B 9B 29 03 06 01 31 1B 82 1B 9B 29 03"));
+        QTRY_COMPARE_WITH_TIMEOUT(decoded, 3, 1000);
         link.Close();
     }
 
