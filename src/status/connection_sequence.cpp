@@ -69,7 +69,27 @@ ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& mess
     steps_.QueryVideoAndDisplay = Requests(link_, {{0x64, 0x80, 0x00}, {0x70, 0x80}, {0x71, 0x80}});
 }
 
+ConnectionSequence::~ConnectionSequence() { Cancel(); }
+
 void ConnectionSequence::StartButClick() { Run(++generation_); }
+
+void ConnectionSequence::Cancel() {
+    // A run resumed from here sees a newer generation and ends without touching
+    // the window.
+    ++generation_;
+    running_ = false;
+    timer1_.stop();
+    answer_.Fire(false);
+}
+
+void ConnectionSequence::Abandon() {
+    // The link already shows the broken-link picture; link failures raise no box.
+    timer1_.stop();
+    running_ = false;
+    SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
+    view_.window->unsetCursor();
+    emit connectionFailed();
+}
 
 void ConnectionSequence::SetProgress(const QString& line1, const QString& line2) {
     if (view_.Label2_0) view_.Label2_0->setText(line1);
@@ -113,21 +133,28 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     }
 
     if (shared_.status.CameraConfig == 1) steps_.ApplyOneCameraLayout();
-    co_await Step("Offsets", steps_.QueryOffsets);
-    if (generation != generation_) co_return;
-    co_await Step("Limits", steps_.QuerySoftLimits);
-    if (generation != generation_) co_return;
-    co_await Step("Presets", steps_.ReloadPresets);
-    if (generation != generation_) co_return;
-    co_await Step("Tours", steps_.LoadFirstTour);
-    if (generation != generation_) co_return;
-    co_await Step("Setup", steps_.QuerySetup);
-    if (generation != generation_) co_return;
-    view_.setTitleSuffix(QStringLiteral(" Initializing Camera"));
-    co_await Step("Camera", steps_.QueryCamera);
-    if (generation != generation_) co_return;
+    // Each step runs only while this run is current and the port is open; a port
+    // that fails or closes meanwhile ends the run without going online.
+    const std::pair<const char*, const std::function<QCoro::Task<>()>*> steps[] = {
+        {"Offsets", &steps_.QueryOffsets}, {"Limits", &steps_.QuerySoftLimits},
+        {"Presets", &steps_.ReloadPresets}, {"Tours", &steps_.LoadFirstTour},
+        {"Setup", &steps_.QuerySetup},     {"Camera", &steps_.QueryCamera},
+    };
+    for (const auto& entry : steps) {
+        if (entry.second == &steps_.QueryCamera) view_.setTitleSuffix(QStringLiteral(" Initializing Camera"));
+        co_await Step(entry.first, *entry.second);
+        if (generation != generation_) co_return;
+        if (!link_.IsOpen()) {
+            Abandon();
+            co_return;
+        }
+    }
     co_await steps_.QueryVideoAndDisplay();
     if (generation != generation_) co_return;
+    if (!link_.IsOpen()) {
+        Abandon();
+        co_return;
+    }
 
     view_.window->unsetCursor();
     view_.SSTab1->setEnabled(true);

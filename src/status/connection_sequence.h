@@ -58,6 +58,7 @@ public:
 
     ConnectionSequence(Link& link, JogPoll& poll, Messages& messages, SharedState& shared, ConnectionView view,
                        QObject* parent = nullptr);
+    ~ConnectionSequence() override;
 
     ConnectionSteps& Steps() { return steps_; }
     QTimer& Timer1() { return timer1_; }
@@ -66,6 +67,8 @@ public:
 
     // The Start button's click: runs the whole sequence.
     void StartButClick();
+    // Ends a running sequence quietly (the window is going away).
+    void Cancel();
 
 signals:
     void online();
@@ -76,6 +79,7 @@ private:
     QCoro::Task<> Step(const char* caption, const std::function<QCoro::Task<>()>& step);
     void ShowOpenFailure(int port, const QString& device);
     void Fail();
+    void Abandon();
     void SetProgress(const QString& line1, const QString& line2);
 
     Link& link_;

@@ -53,6 +53,7 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
 
 MainWindow::~MainWindow() {
     // Waiting sequences end before the controls they touch go away.
+    connection_->Cancel();
     link_.Close();
 }
 

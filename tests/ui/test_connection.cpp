@@ -119,6 +119,34 @@ private slots:
         QCOMPARE(rig.window->findChild<QLabel*>("Label1(9)")->isHidden(), oneCamera);
     }
 
+    // The port failing half way through the start-up reads ends the run without
+    // going online and without a box; closing the window while connecting shows none.
+    void linkLostDuringStartUp() {
+        Rig rig;
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        rig.window->Connection().Steps().QuerySoftLimits = [&rig]() -> QCoro::Task<> {
+            rig.window->link().Close();
+            co_return;
+        };
+        rig.Start();
+        QVERIFY(failed.wait(3000));
+        QCOMPARE(online.size(), 0);
+        QVERIFY(!rig.Tabs()->isEnabled());
+        QCOMPARE(rig.window->findChild<QLabel*>("Label2(1)")->text(), QString("Tilt"));
+        QVERIFY(rig.messages.boxes.isEmpty());
+        QCOMPARE(rig.window->cursor().shape(), Qt::ArrowCursor);
+
+        sim::SimOptions silent;
+        silent.faults.silent = true;
+        Rig closing(silent);
+        closing.Start();
+        QTest::qWait(300);
+        closing.window.reset();
+        QTest::qWait(2600);
+        QVERIFY(closing.messages.boxes.isEmpty());
+    }
+
     void silentUnitGivesUpAfterTheDelay() {
         sim::SimOptions options;
         options.faults.silent = true;
