@@ -102,7 +102,7 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
                 if (!clock.isValid()) clock.start();
                 run.requestTimes.push_back(clock.elapsed());
                 // Code: first payload byte behind STX and the (possibly stuffed) address.
-                const int codeAt = frame.indexOf('\x02') + (frame.size() > 2 && frame[1] == '\x1b' ? 3 : 2);
+                const auto codeAt = frame.indexOf('\x02') + (frame.size() > 2 && frame[1] == '\x1b' ? 3 : 2);
                 run.codes.push_back(codeAt < frame.size() ? std::uint8_t(frame[codeAt]) : 0);
                 frame.clear();
             }
@@ -132,7 +132,7 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
     proc.kill();
     proc.waitForFinished();
     // "online 812 ms after Start"
-    const int at = log.indexOf("online ");
+    const auto at = log.indexOf("online ");
     if (at >= 0) run.startToOnlineMs = log.mid(at + 7).split(' ').value(0).toInt();
     return run;
 }

@@ -1,13 +1,20 @@
 # Project-wide helpers: warnings and sanitizers on our own targets, one test
 # executable per test source.
 
+# A compiler cache, when there is one, makes rebuilds in several work trees cheap.
+find_program(KVX_CCACHE ccache)
+if(KVX_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KVX_CCACHE})
+endif()
+
 if(KVX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 function(kvx_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
 endfunction()
 
 # kvx_add_library(<name> SOURCES ... LIBS ...)

@@ -16,7 +16,7 @@
 #include "sim/sim_options.h"
 #include "status/settings_file.h"
 #include "ui/main_window.h"
-#include "ui/messages.h"
+#include "widgets/messages.h"
 
 namespace {
 

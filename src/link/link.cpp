@@ -2,8 +2,8 @@
 
 #include <QCoroTask>
 
-#include "link/byte_utils.h"
-#include "link/command_code.h"
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "link/link_log.h"
 
 namespace kvx {

@@ -37,7 +37,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/frame_codec.h"
+#include "codec/frame_codec.h"
 #include "link/serial_port.h"
 
 namespace kvx {

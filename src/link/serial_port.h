@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/frame_codec.h"
+#include "codec/frame_codec.h"
 
 namespace kvx {
 

@@ -1,6 +1,6 @@
 #include "sim/camera_settings.h"
 
-#include "link/command_code.h"
+#include "codec/command_code.h"
 
 namespace kvx::sim {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "link/frame_codec.h"
+#include "codec/frame_codec.h"
 
 namespace kvx::sim {
 

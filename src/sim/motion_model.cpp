@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 
 namespace kvx::sim {
 

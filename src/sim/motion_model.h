@@ -40,15 +40,15 @@ public:
 
     explicit MotionModel(const MotionConfig& config = {});
 
-    double Position(int axis) const { return axes_[axis].pos; }
+    double Position(int axis) const { return axes_[std::size_t(axis)].pos; }
     // Where a move is heading; the position itself when none is.
-    double Destination(int axis) const { return axes_[axis].autoMove ? axes_[axis].dest : axes_[axis].pos; }
-    double Lens(int i) const { return lenses_[i].pos; }
-    double LensDestination(int i) const { return lenses_[i].autoMove ? lenses_[i].dest : lenses_[i].pos; }
+    double Destination(int axis) const { return axes_[std::size_t(axis)].autoMove ? axes_[std::size_t(axis)].dest : axes_[std::size_t(axis)].pos; }
+    double Lens(int i) const { return lenses_[std::size_t(i)].pos; }
+    double LensDestination(int i) const { return lenses_[std::size_t(i)].autoMove ? lenses_[std::size_t(i)].dest : lenses_[std::size_t(i)].pos; }
 
     // Reported frame = own frame + offset.
     void SetOffsets(double pan, double tilt);
-    double Offset(int axis) const { return offsets_[axis]; }
+    double Offset(int axis) const { return offsets_[std::size_t(axis)]; }
 
     // The poll's control byte and six jog bytes. Jogging an axis ends a move on it.
     void SetJog(std::uint8_t control, std::span<const std::uint8_t, 6> jog);

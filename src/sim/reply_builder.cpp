@@ -1,7 +1,7 @@
 #include "sim/reply_builder.h"
 
-#include "link/byte_utils.h"
-#include "link/command_code.h"
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
 
 namespace kvx::sim {
 

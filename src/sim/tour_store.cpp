@@ -1,6 +1,6 @@
 #include "sim/tour_store.h"
 
-#include "link/command_code.h"
+#include "codec/command_code.h"
 
 namespace kvx::sim {
 

@@ -1,6 +1,6 @@
 #include "sim/unit_frame_parser.h"
 
-#include "link/frame_codec.h"
+#include "codec/frame_codec.h"
 
 namespace kvx::sim {
 

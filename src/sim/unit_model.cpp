@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "link/byte_utils.h"
-#include "link/command_code.h"
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
 
 namespace kvx::sim {
 

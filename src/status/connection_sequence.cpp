@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "link/command_code.h"
+#include "codec/command_code.h"
 #include "link/link.h"
 #include "status/jog_poll.h"
-#include "ui/messages.h"
+#include "widgets/messages.h"
 
 namespace kvx {
 

@@ -1,7 +1,7 @@
 #include "status/jog_poll.h"
 
-#include "link/byte_utils.h"
-#include "link/command_code.h"
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "link/link.h"
 
 namespace kvx {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/byte_utils.h"
-#include "link/command_code.h"
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
 
 namespace kvx {
 

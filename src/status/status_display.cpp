@@ -7,11 +7,11 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 #include "link/link.h"
-#include "status/indicator_lamp.h"
-#include "ui/widgets/angular_gauge.h"
-#include "ui/widgets/led_display.h"
+#include "widgets/indicator_lamp.h"
+#include "widgets/angular_gauge.h"
+#include "widgets/led_display.h"
 
 namespace kvx {
 

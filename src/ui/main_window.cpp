@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
-#include "ui/messages.h"
+#include "widgets/messages.h"
 
 namespace kvx {
 

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 #include "link/link.h"
 #include "support/fake_serial_port.h"
 

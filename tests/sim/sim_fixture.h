@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "link/byte_utils.h"
-#include "link/frame_codec.h"
+#include "codec/byte_utils.h"
+#include "codec/frame_codec.h"
 #include "sim/virtual_unit.h"
 
 namespace kvx::simtest {

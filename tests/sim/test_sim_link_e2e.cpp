@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 #include "link/link.h"
 #include "link/qt_serial_port.h"
 #include "sim/pty_host.h"

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "link/command_code.h"
+#include "codec/command_code.h"
 #include "sim_fixture.h"
 
 using namespace kvx;
@@ -181,7 +181,7 @@ private slots:
             if (rng() % 4 != 0) p[0] = +catalogue[rng() % catalogue.size()].code;
             if (p[0] == 0x9D || p[0] == 0x9E) continue;  // these keep the unit busy for seconds
             w.Send(p, static_cast<std::uint8_t>(rng() % 3));
-            w.clock.Advance(rng() % 2000);
+            w.clock.Advance(double(rng() % 2000));
             if (w.unit->Address() != 1) w.Send(Hex("9F 01"), 0);
         }
         QCOMPARE(w.Ask("31 02 00 00 00 00 00 00").status, ReplyStatus::Good);

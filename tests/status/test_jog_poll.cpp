@@ -1,7 +1,7 @@
 // The poll frame on the wire, from the jog state and the control byte.
 #include <QtTest>
 
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 #include "link/link.h"
 #include "status/jog_poll.h"
 #include "support/fake_serial_port.h"

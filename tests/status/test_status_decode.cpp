@@ -1,9 +1,9 @@
 // The status reply's fields, the gauge values and the indicator colours, from bytes.
 #include <QtTest>
 
-#include "link/byte_utils.h"
-#include "link/frame_codec.h"
-#include "status/indicator_lamp.h"
+#include "codec/byte_utils.h"
+#include "codec/frame_codec.h"
+#include "widgets/indicator_lamp.h"
 #include "status/status_decode.h"
 #include "support/fake_serial_port.h"
 

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "link/byte_utils.h"
-#include "link/frame_codec.h"
+#include "codec/byte_utils.h"
+#include "codec/frame_codec.h"
 #include "link/link.h"
-#include "status/indicator_lamp.h"
+#include "widgets/indicator_lamp.h"
 #include "status/status_display.h"
 #include "support/fake_serial_port.h"
-#include "ui/widgets/angular_gauge.h"
-#include "ui/widgets/led_display.h"
+#include "widgets/angular_gauge.h"
+#include "widgets/led_display.h"
 
 using namespace kvx;
 using kvx::test::FakeSerialPort;

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "ui/messages.h"
+#include "widgets/messages.h"
 
 namespace kvx::test {
 

@@ -12,7 +12,7 @@
 #include "sim/pty_host.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
-#include "ui/widgets/led_display.h"
+#include "widgets/led_display.h"
 
 using namespace kvx;
 using namespace kvx::test;

@@ -1,4 +1,4 @@
-#include "link/byte_utils.h"
+#include "codec/byte_utils.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "ui/widgets/angular_gauge.h"
+#include "widgets/angular_gauge.h"
 
 #include <QPainter>
 
 #include <cmath>
 
-#include "ui/widgets/gauge_painter.h"
+#include "widgets/gauge_painter.h"
 
 namespace kvx {
 

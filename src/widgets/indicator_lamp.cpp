@@ -1,4 +1,4 @@
-#include "status/indicator_lamp.h"
+#include "widgets/indicator_lamp.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/gauge_state.h"
+#include "widgets/gauge_state.h"
 
 namespace kvx {
 

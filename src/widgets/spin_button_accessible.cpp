@@ -1,4 +1,4 @@
-#include "ui/widgets/spin_button_accessible.h"
+#include "widgets/spin_button_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "ui/widgets/spin_button.h"
+#include "widgets/spin_button.h"
 
 namespace kvx {
 

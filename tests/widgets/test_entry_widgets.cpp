@@ -9,8 +9,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "ui/widgets/led_display.h"
-#include "ui/widgets/spin_button.h"
+#include "widgets/led_display.h"
+#include "widgets/spin_button.h"
 
 using namespace kvx;
 using Half = SpinButton::Half;

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "ui/widgets/gauge_state.h"
+#include "widgets/gauge_state.h"
 
 namespace kvx {
 

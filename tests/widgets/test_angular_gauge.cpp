@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "ui/widgets/angular_gauge.h"
+#include "widgets/angular_gauge.h"
 
 using namespace kvx;
 

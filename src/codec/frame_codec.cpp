@@ -1,4 +1,4 @@
-#include "link/frame_codec.h"
+#include "codec/frame_codec.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "link/command_code.h"
+#include "codec/command_code.h"
 
 #include <algorithm>
 

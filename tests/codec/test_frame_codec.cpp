@@ -2,9 +2,9 @@
 // analyzer lines and reply decoding.
 #include <QtTest>
 
-#include "link/byte_utils.h"
-#include "link/command_code.h"
-#include "link/frame_codec.h"
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
+#include "codec/frame_codec.h"
 
 using namespace kvx;
 using Bytes = std::vector<std::uint8_t>;

@@ -1,4 +1,4 @@
-#include "ui/widgets/spin_button.h"
+#include "widgets/spin_button.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "ui/widgets/spin_button_accessible.h"
+#include "widgets/spin_button_accessible.h"
 
 namespace kvx {
 

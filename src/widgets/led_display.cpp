@@ -1,4 +1,4 @@
-#include "ui/widgets/led_display.h"
+#include "widgets/led_display.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "ui/widgets/gauge_painter.h"
+#include "widgets/gauge_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/widgets/gauge_state.h"
+#include "widgets/gauge_state.h"
 
 namespace kvx {
 
