@@ -2,7 +2,7 @@
 
 #include "link/link.h"
 #include "motion/soft_limit_override.h"
-#include "presets/stop_button.h"
+#include "presets/tours.h"
 #include "setup/unit_identity_panel.h"
 
 namespace kvx {
@@ -37,7 +37,7 @@ Features::~Features() {
 // Every feature, one line each; the order does not matter to the layout.
 void Features::BuildAll() {
     Add<UnitIdentityPanel>();
-    Add<StopButton>();
+    Add<Tours>();  // with StopBut beside the tabs
     Add<SoftLimitOverride>();
 }
 
