@@ -1,0 +1,447 @@
+// The "Tours" page on a fake port: controls clicked by name, the frames they
+// write tick by tick, and the replies fed back.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "codec/frame_codec.h"
+#include "presets/tours.h"
+#include "support/fake_serial_port.h"
+#include "support/recording_messages.h"
+#include "ui/main_window.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The main window on a fake port that is open but not polled: each Tick() is
+// one Timer2 tick, and Reply() feeds one reply from the unit.
+struct Rig {
+    Rig() : window(port, devices, messages, dir.filePath("KVX400.BIN")) {
+        window.link().Open(QStringLiteral("fake"), 9600);
+        // Waits end by their replies here, not by a time-out of a slow machine.
+        window.link().SetReplyTimeout(60000);
+        window.Tabs()->setEnabled(true);
+        window.Tabs()->setCurrentIndex(3);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+        tours = window.features().Find<Tours>();
+    }
+    ~Rig() { window.link().Close(); }
+
+    template <typename T>
+    T* Find(const QString& name) const {
+        return window.findChild<T*>(name);
+    }
+    QPushButton* Button(const char* name) const { return Find<QPushButton>(QLatin1String(name)); }
+    QRadioButton* Radio(const char* name, int i) const {
+        return Find<QRadioButton>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
+    }
+    QListWidget* ScriptList() const { return Find<QListWidget>(QStringLiteral("ScriptList")); }
+    QListWidget* ScriptPreList() const { return Find<QListWidget>(QStringLiteral("ScriptPreList")); }
+
+    // The payload of the frame written at this tick, as hex ("31 00 ..." for a poll).
+    QByteArray Tick() {
+        const auto before = port.writes.size();
+        window.link().PollTick();
+        if (port.writes.size() == before) return {};
+        return ToHex(Payload(port.writes.back()));
+    }
+    // Ticks until a frame other than a poll goes out (at most `limit` ticks).
+    QByteArray NextCommand(int limit = 5) {
+        for (int i = 0; i < limit; ++i) {
+            const QByteArray f = Tick();
+            if (!f.startsWith("31 ")) return f;
+        }
+        return "none";
+    }
+    void Reply(const char* hex) {
+        const std::uint8_t id = window.link().UnitId();
+        port.Inject(EncodeFrame(ACK, id, id, Hex(hex)));
+    }
+    static Bytes Payload(const Bytes& frame) {
+        Bytes out;  // address, payload, LRC
+        for (std::size_t i = 1; i + 1 < frame.size(); ++i)
+            out.push_back(frame[i] == ESC && i + 2 < frame.size() ? std::uint8_t(frame[++i] & 0x7F) : frame[i]);
+        return Bytes(out.begin() + 1, out.end() - 1);
+    }
+    static void DoubleClick(QListWidget* list, int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        // A view acts on a double-click only on the item the press before it hit.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QStringList Lines() const {
+        QStringList out;
+        for (int i = 0; i < ScriptList()->count(); ++i) out << ScriptList()->item(i)->text();
+        return out;
+    }
+    // Tour `tour` read with `entries` (hex "A B" each) through its selection.
+    void LoadTour(int tour, const QStringList& entries) {
+        Radio("TourSel", tour)->setChecked(true);
+        QCOMPARE(NextCommand(), QByteArray("56 0") + QByteArray::number(tour));
+        Reply(QStringLiteral("56 %1 %2").arg(tour, 2, 10, QLatin1Char('0')).arg(entries.size(), 2, 16, QLatin1Char('0')).toLatin1());
+        for (int n = 0; n < entries.size(); ++n) {
+            const QByteArray request = QStringLiteral("51 %1 %2").arg(tour, 2, 10, QLatin1Char('0')).arg(n, 2, 16, QLatin1Char('0')).toUpper().toLatin1();
+            QCOMPARE(Tick(), request);
+            Reply((request + ' ' + entries[n].toLatin1()).constData());
+        }
+    }
+    void OfferPresets(int count) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i) lines << QStringLiteral("%1   0.00    0.00").arg(i, 4);
+        tours->EnterToursPage(lines);
+    }
+
+    QTemporaryDir dir;
+    FakeSerialPort port;
+    DeviceMap devices;
+    RecordingMessages messages;
+    MainWindow window;
+    Tours* tours = nullptr;
+    bool exposed = false;
+};
+
+}  // namespace
+
+class TestTours : public QObject {
+    Q_OBJECT
+private slots:
+    void initialState() {
+        Rig r;
+        QVERIFY(r.exposed);
+        QVERIFY(r.tours);
+        for (int i = 0; i < 3; ++i) QVERIFY(!r.Radio("TourSel", i)->isChecked());
+        QVERIFY(r.Radio("CamSel", 0)->isChecked());
+        QCOMPARE(r.Find<QScrollBar>("WaitScroll")->value(), 1);
+        QCOMPARE(r.Find<QLabel>("Label2(22)")->text(), QString("Dwell 1 Sec"));
+        QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 1"));
+        QCOMPARE(r.Button("ClearScriptBut")->text(), QString("Clear Tour 1"));
+        QCOMPARE(r.Find<QGroupBox>("TourSelFrame")->title(), QString("Select A Tour"));
+        QCOMPARE(r.Find<QGroupBox>("VideoFrame")->title(), QString("Auto Switch Video Source"));
+        QVERIFY(r.Button("StopBut"));
+    }
+
+    // The count, then one entry per tick with no poll between, each line from its reply.
+    void loadReadsEveryEntry() {
+        Rig r;
+        r.LoadTour(1, {"41 02", "02 82", "83 0A"});
+        QCOMPARE(r.Lines(), (QStringList{" 0   Pre  1    2 Secs   1     N ", " 1   Pre  2    2 Secs   0     Y ",
+                                         " 2   Pre  3   10 Secs   2     N "}));
+        QCOMPARE(r.tours->CurrentTour(), std::uint8_t(1));
+        QCOMPARE(r.tours->TourCount(), std::uint8_t(3));
+        QCOMPARE(r.Find<QLabel>("Label23")->text(), QString("3"));
+        QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 2"));
+        QCOMPARE(r.Button("ClearScriptBut")->text(), QString("Clear Tour 2"));
+        QVERIFY(r.Tick().startsWith("31 "));
+        QCOMPARE(SelectedRow(r.ScriptList()), -1);
+    }
+
+    void aCountOfZeroSendsNoEntryRequest() {
+        Rig r;
+        r.LoadTour(2, {});
+        QVERIFY(r.Lines().isEmpty());
+        QCOMPARE(r.Find<QLabel>("Label23")->text(), QString("0"));
+        QVERIFY(r.Tick().startsWith("31 "));
+    }
+
+    // A unit that stops answering ends the load at the reply time-out, and the poll resumes.
+    void aSilentUnitEndsTheLoad() {
+        Rig r;
+        r.Radio("TourSel", 0)->setChecked(true);
+        QCOMPARE(r.NextCommand(), QByteArray("56 00"));
+        r.Reply("56 00 40");
+        QCOMPARE(r.Tick(), QByteArray("51 00 00"));
+        r.Reply("51 00 00 01 01");
+        r.window.link().SetReplyTimeout(20);
+        QCOMPARE(r.Tick(), QByteArray("51 00 01"));
+        QSignalSpy timedOut(&r.window.link(), &Link::replyTimedOut);
+        QVERIFY(timedOut.wait(2000));
+        QVERIFY(!r.window.link().BusyFlag());
+        QVERIFY(r.Tick().startsWith("31 "));
+        QCOMPARE(r.Lines().size(), 1);
+    }
+
+    void entryRepliesPlaceTheirLines() {
+        Rig r;
+        r.LoadTour(0, {"01 01", "02 02", "03 03"});
+        r.Reply("55 00 02 05 05");  // the last row: replaced and selected
+        QCOMPARE(r.Lines().size(), 3);
+        QVERIFY(r.Lines()[2].startsWith(" 2   Pre  5    5"));
+        QCOMPARE(SelectedRow(r.ScriptList()), 2);
+        r.Reply("51 00 00 06 06");  // in place, selected
+        QVERIFY(r.Lines()[0].startsWith(" 0   Pre  6    6"));
+        QCOMPARE(SelectedRow(r.ScriptList()), 0);
+        r.Reply("52 00 02 07 07");  // the same index as the last row: a second line
+        QCOMPARE(r.Lines().size(), 4);
+        QVERIFY(r.Lines()[3].startsWith(" 2   Pre  7    7"));
+        QCOMPARE(SelectedRow(r.ScriptList()), 0);
+        r.Reply("52 01 FF 07 07");  // a full tour: nothing, but the tour is taken
+        QCOMPARE(r.Lines().size(), 4);
+        QCOMPARE(r.tours->CurrentTour(), std::uint8_t(1));
+    }
+
+    // Replies that name no tour of the unit, or are too short to read, change nothing.
+    void repliesThatChangeNothing_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("clear of tour 6") << QByteArray("50 05");
+        QTest::newRow("short entry") << QByteArray("51 00 01");
+        QTest::newRow("entry of tour 4") << QByteArray("51 03 00 01 01");
+        QTest::newRow("short count") << QByteArray("56 00");
+        QTest::newRow("count of tour 8") << QByteArray("56 07 09");
+        QTest::newRow("execute of tour 4") << QByteArray("37 03");
+        QTest::newRow("short execute") << QByteArray("37");
+        QTest::newRow("short clear") << QByteArray("50");
+    }
+    void repliesThatChangeNothing() {
+        QFETCH(QByteArray, reply);
+        Rig r;
+        r.LoadTour(1, {"01 01", "02 02"});
+        r.ScriptList()->setCurrentRow(1);
+        const QStringList lines = r.Lines();
+        r.Reply(reply.constData());
+        QCOMPARE(r.Lines(), lines);
+        QCOMPARE(SelectedRow(r.ScriptList()), 1);
+        QCOMPARE(r.tours->CurrentTour(), std::uint8_t(1));
+        QCOMPARE(r.tours->TourCount(), std::uint8_t(2));
+        QVERIFY(r.Radio("TourSel", 1)->isChecked());
+        QVERIFY(!r.tours->TourRunning());
+        QCOMPARE(r.Find<QLabel>("Label23")->text(), QString("2"));
+        QVERIFY(r.Tick().startsWith("31 "));
+        QVERIFY(r.messages.boxes.isEmpty());
+    }
+
+    // The choices on the page make the entry's two bytes.
+    void addingAPresetSendsItsEntry_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<int>("dwell");
+        QTest::addColumn<int>("tourRow");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("append camera 1") << 0 << 1 << false << 1 << -1 << QByteArray("52 00 45 01");
+        QTest::newRow("append camera 2, blank") << 0 << 2 << true << 10 << -1 << QByteArray("52 00 85 8A");
+        QTest::newRow("replace row 1") << 2 << 0 << true << 10 << 1 << QByteArray("55 00 01 05 8A");
+        QTest::newRow("insert at row 0") << 1 << 0 << false << 0 << 0 << QByteArray("53 00 00 05 00");
+    }
+    void addingAPresetSendsItsEntry() {
+        QFETCH(int, mode);
+        QFETCH(int, camera);
+        QFETCH(bool, blank);
+        QFETCH(int, dwell);
+        QFETCH(int, tourRow);
+        QFETCH(QByteArray, frame);
+        Rig r;
+        r.LoadTour(0, {"01 01", "02 02"});
+        r.OfferPresets(8);
+        r.Radio("Option1", mode)->setChecked(true);
+        r.Radio("CamSel", camera)->setChecked(true);
+        r.Find<QCheckBox>("VBlankCheck")->setChecked(blank);
+        QCOMPARE(r.tours->BlankBetweenMoves(), std::uint8_t(blank ? 255 : 0));
+        r.Find<QScrollBar>("WaitScroll")->setValue(dwell);
+        if (tourRow >= 0) r.ScriptList()->setCurrentRow(tourRow);
+        Rig::DoubleClick(r.ScriptPreList(), 5);
+        QCOMPARE(r.NextCommand(), frame);
+        QVERIFY(r.messages.boxes.isEmpty());
+    }
+
+    // Insert waits for its reply, then reads the tour again; so does delete.
+    void insertAndDeleteReload_data() {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("insert") << true << QByteArray("53 00 01 03 01");
+        QTest::newRow("delete") << false << QByteArray("54 00 01");
+    }
+    void insertAndDeleteReload() {
+        QFETCH(bool, insert);
+        QFETCH(QByteArray, frame);
+        Rig r;
+        r.LoadTour(0, {"01 01", "02 02"});
+        r.OfferPresets(4);
+        r.Radio("Option1", 1)->setChecked(true);
+        r.ScriptList()->setCurrentRow(1);
+        if (insert) {
+            Rig::DoubleClick(r.ScriptPreList(), 3);
+        } else {
+            Rig::DoubleClick(r.ScriptList(), 1);
+        }
+        QCOMPARE(r.NextCommand(), frame);
+        // No poll and no reload until the reply has come.
+        QCOMPARE(r.Tick(), QByteArray());
+        r.Reply(frame.constData());
+        QCOMPARE(r.Tick(), QByteArray("56 00"));
+        QVERIFY(r.Lines().isEmpty());
+    }
+
+    void insertOrReplaceWithoutARow_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("insert") << 1 << "Could Not Insert Into Tour"
+                                << "You must select a position in the tour list to insert.";
+        QTest::newRow("replace") << 2 << "Could Not Replace In The Tour"
+                                 << "You must select a position in the tour list to replace.";
+    }
+    void insertOrReplaceWithoutARow() {
+        QFETCH(int, mode);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        Rig r;
+        r.LoadTour(0, {"01 01", "02 02"});  // rows, none selected
+        r.OfferPresets(4);
+        r.Radio("Option1", mode)->setChecked(true);
+        Rig::DoubleClick(r.ScriptPreList(), 2);
+        QCOMPARE(r.messages.boxes.size(), 1);
+        QCOMPARE(r.messages.boxes[0].title, title);
+        QCOMPARE(r.messages.boxes[0].text, text);
+        QCOMPARE(r.NextCommand(), QByteArray("none"));
+    }
+
+    // The "Tours" page entry offers the presets with line 0 and "Append" selected.
+    void enteringThePage() {
+        Rig r;
+        r.Radio("Option1", 2)->setChecked(true);
+        r.OfferPresets(32);
+        QCOMPARE(r.ScriptPreList()->count(), 32);
+        QCOMPARE(SelectedRow(r.ScriptPreList()), 0);
+        QVERIFY(r.Radio("Option1", 0)->isChecked());
+        QVERIFY(!r.Radio("Option1", 1)->isChecked());
+        QVERIFY(!r.Radio("Option1", 2)->isChecked());
+        r.tours->EnterToursPage({});
+        QCOMPARE(r.ScriptPreList()->count(), 0);
+    }
+
+    void buttonsSendForTheCurrentTour() {
+        Rig r;
+        r.LoadTour(2, {});
+        r.Button("ClearScriptBut")->click();
+        QCOMPARE(r.NextCommand(), QByteArray("50 02"));
+        r.Button("Command3")->click();
+        QCOMPARE(r.NextCommand(), QByteArray("56 02"));
+        r.Button("ExecScriptBut")->click();
+        QCOMPARE(r.NextCommand(), QByteArray("37 02"));
+        QSignalSpy help(r.tours, &Tours::helpRequested);
+        r.Button("TourHelpBut")->click();
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help[0][0].toString(), QString("Tour Help.RTF"));
+        QCOMPARE(help[0][1].toString(), QString("Tour Setup"));
+    }
+
+    // A clear reply selects its tour, which reads the now empty tour again.
+    void clearReplySelectsItsTour() {
+        Rig r;
+        r.LoadTour(0, {"01 01"});
+        r.Reply("50 02");
+        QVERIFY(r.Radio("TourSel", 2)->isChecked());
+        QVERIFY(r.Lines().isEmpty());
+        QCOMPARE(r.NextCommand(), QByteArray("56 02"));
+        r.Reply("56 02 00");
+        // Its own tour again: the selection stands, nothing is read.
+        r.Reply("50 02");
+        QCOMPARE(r.NextCommand(), QByteArray("none"));
+    }
+
+    void executeRunsUntilStop() {
+        Rig r;
+        r.LoadTour(1, {"01 01", "02 02"});
+        r.Reply("37 01");
+        QVERIFY(r.tours->TourRunning());
+        QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Executing Tour 2"));
+        for (const char* name : {"ClearScriptBut", "ScriptList", "ScriptPreList", "TourSel(0)", "TourSel(1)", "TourSel(2)"})
+            QVERIFY2(!r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+        for (const char* name : {"ExecScriptBut", "Command3", "Option1(0)", "Option1(1)", "Option1(2)", "WaitScroll",
+                                 "CamSel(0)", "CamSel(1)", "CamSel(2)", "VBlankCheck"})
+            QVERIFY2(r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+
+        r.Button("StopBut")->click();
+        QVERIFY(!r.tours->TourRunning());
+        QCOMPARE(r.window.link().JogControl() & 0x02, 0x02);
+        QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 2"));
+        for (const char* name : {"ClearScriptBut", "ScriptList", "ScriptPreList", "TourSel(0)", "TourSel(1)", "TourSel(2)"})
+            QVERIFY2(r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+        QCOMPARE(SelectedRow(r.ScriptList()), 0);
+    }
+
+    void stopWhileIdle() {
+        Rig r;
+        r.LoadTour(0, {"01 01", "02 02"});
+        r.ScriptList()->setCurrentRow(1);
+        r.Button("StopBut")->click();
+        QCOMPARE(r.window.link().JogControl() & 0x02, 0x02);
+        QCOMPARE(SelectedRow(r.ScriptList()), 0);
+        QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 1"));
+        QVERIFY(r.Tick().startsWith("31 02"));  // the stop request rides on the next poll
+    }
+
+    // A status reply lighting a limit or fault ends a running tour; the moving bits do not.
+    void aLimitOrFaultEndsTheRun_data() {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("moving CW") << QByteArray("31 00 00 00 00 00 00 00 00 48 00 00 00 00 00 00") << false;
+        QTest::newRow("CW soft limit") << QByteArray("31 00 00 00 00 00 00 80 00 00 00 00 00 00 00 00") << true;
+        QTest::newRow("pan direction fault") << QByteArray("32 00 00 00 00 00 00 04 00 40 00 00 00 00") << true;
+        QTest::newRow("tilt time-out") << QByteArray("31 00 00 00 00 00 00 00 08 40 00 00 00 00 00 00") << true;
+        QTest::newRow("Down hard limit") << QByteArray("31 00 00 00 00 00 00 00 10 40 00 00 00 00 00 00") << true;
+    }
+    void aLimitOrFaultEndsTheRun() {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, ends);
+        Rig r;
+        r.LoadTour(0, {"01 01"});
+        r.Reply("37 00");
+        r.Reply(status.constData());
+        QCOMPARE(r.tours->TourRunning(), !ends);
+        QCOMPARE(r.ScriptList()->isEnabled(), ends);
+        QCOMPARE(r.Button("ExecScriptBut")->text(), ends ? QString("Execute Tour 1") : QString("Executing Tour 1"));
+    }
+
+    // An empty tour: the message, and the page keeps working with its tour.
+    void executingAnEmptyTour() {
+        Rig r;
+        r.LoadTour(2, {});
+        r.Reply("37 FF");
+        QCOMPARE(r.messages.boxes.size(), 1);
+        QCOMPARE(r.messages.boxes[0].title, QString("Execute Tour"));
+        QCOMPARE(r.messages.boxes[0].text, QString("The tour is empty."));
+        QVERIFY(!r.tours->TourRunning());
+        QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 3"));
+        r.Button("ExecScriptBut")->click();
+        QCOMPARE(r.NextCommand(), QByteArray("37 02"));
+    }
+
+    void dwellCaptionFollowsTheScrollBar() {
+        Rig r;
+        auto* scroll = r.Find<QScrollBar>("WaitScroll");
+        QCOMPARE(scroll->maximum(), 99);
+        QCOMPARE(scroll->pageStep(), 10);
+        scroll->setValue(0);
+        QCOMPARE(r.Find<QLabel>("Label2(22)")->text(), QString("Dwell 0 Secs"));
+        scroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(r.Find<QLabel>("Label2(22)")->text(), QString("Dwell 10 Secs"));
+    }
+
+    void oneCameraLayout() {
+        Rig r;
+        r.window.Shared().status.CameraConfig = 1;
+        emit r.window.Connection().oneCameraLayout();
+        for (const char* name : {"VideoFrame", "Label2(50)", "Label2(51)", "Label2(52)", "Label2(53)"})
+            QVERIFY2(r.Find<QWidget>(QLatin1String(name))->isHidden(), name);
+        for (const char* name : {"Label2(19)", "Label2(20)", "Label2(21)", "TourSelFrame"})
+            QVERIFY2(!r.Find<QWidget>(QLatin1String(name))->isHidden(), name);
+        r.LoadTour(0, {"45 8A"});
+        QCOMPARE(r.Lines(), QStringList{" 0   Pre  5   10 Secs  "});
+    }
+};
+
+QTEST_MAIN(TestTours)
+#include "test_tours.moc"
