@@ -79,6 +79,7 @@ std::vector<UnitConfig> SimOptions::UnitConfigs() const {
         c.cameraConfig = cameraConfig;
         c.panUnlimited = panUnlimited;
         c.demoContent = demoContent;
+        c.fullTour = fullTour;
         c.alignDelayMs = alignDelayMs;
         c.motion.panSpeed = panSpeed;
         c.motion.tiltSpeed = tiltSpeed;
@@ -105,6 +106,8 @@ void AddSimOptions(QCommandLineParser& p) {
          QStringLiteral("Milliseconds the encoder alignment and the homing cycle take (default 3000)."),
          QStringLiteral("MS")},
         {QStringLiteral("no-demo-content"), QStringLiteral("Start with no presets and no tours.")},
+        {QStringLiteral("full-tour"), QStringLiteral("Tour N (1..3) starts with as many entries as a tour holds."),
+         QStringLiteral("N")},
         {QStringLiteral("silent"), QStringLiteral("Fault: never answer.")},
         {QStringLiteral("drop-every"), QStringLiteral("Fault: lose every Nth reply."), QStringLiteral("N")},
         {QStringLiteral("corrupt-lrc"), QStringLiteral("Fault: every reply carries a wrong LRC.")},
@@ -114,6 +117,15 @@ void AddSimOptions(QCommandLineParser& p) {
          QStringLiteral("N")},
         {QStringLiteral("reply-delay"), QStringLiteral("Fault: answer every request MS milliseconds late."),
          QStringLiteral("MS")},
+        {QStringLiteral("direction-fault-after"),
+         QStringLiteral("Fault: an axis driven for MS milliseconds reports a direction fault and stops "
+                        "(until a fault reset)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("timeout-fault-after"),
+         QStringLiteral("Fault: an axis driven for MS milliseconds reports a time-out and stops (until a fault reset)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("corrupt-tour"), QStringLiteral("Fault: tour N (1..3) reports a count of 255, a corrupt tour."),
+         QStringLiteral("N")},
     });
 }
 
@@ -131,6 +143,9 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
     r.alignDelayMs = static_cast<int>(v);
     if (p.isSet(QStringLiteral("no-demo-content"))) r.demoContent = false;
+    v = r.fullTour + 1;
+    if (!ReadInteger(p, QStringLiteral("full-tour"), 1, 3, &v, error)) return false;
+    r.fullTour = static_cast<int>(v) - 1;
     if (p.isSet(QStringLiteral("silent"))) r.faults.silent = true;
     v = r.faults.dropEvery;
     if (!ReadInteger(p, QStringLiteral("drop-every"), 1, 1000000, &v, error)) return false;
@@ -145,6 +160,15 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.faults.replyDelayMs;
     if (!ReadInteger(p, QStringLiteral("reply-delay"), 0, 60000, &v, error)) return false;
     r.faults.replyDelayMs = static_cast<int>(v);
+    v = r.faults.directionFaultAfterMs;
+    if (!ReadInteger(p, QStringLiteral("direction-fault-after"), 1, 3600000, &v, error)) return false;
+    r.faults.directionFaultAfterMs = static_cast<int>(v);
+    v = r.faults.timeoutFaultAfterMs;
+    if (!ReadInteger(p, QStringLiteral("timeout-fault-after"), 1, 3600000, &v, error)) return false;
+    r.faults.timeoutFaultAfterMs = static_cast<int>(v);
+    v = r.faults.corruptTour + 1;
+    if (!ReadInteger(p, QStringLiteral("corrupt-tour"), 1, 3, &v, error)) return false;
+    r.faults.corruptTour = static_cast<int>(v) - 1;
     *o = r;
     return true;
 }

@@ -5,6 +5,7 @@
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --direction-fault-after MS   --timeout-fault-after MS   --full-tour N   --corrupt-tour N
 
 #include <QCommandLineParser>
 #include <QString>
@@ -25,6 +26,7 @@ struct SimOptions {
     double tiltSpeed = 15.0;
     int alignDelayMs = 3000;
     bool demoContent = true;
+    int fullTour = -1;  // 0..2
     FaultConfig faults;
 
     // One configuration per address, in the order given.

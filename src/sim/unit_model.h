@@ -9,6 +9,7 @@
 
 #include "sim/camera_ports.h"
 #include "sim/camera_settings.h"
+#include "sim/drive_faults.h"
 #include "sim/motion_model.h"
 #include "sim/preset_store.h"
 #include "sim/reply_builder.h"
@@ -64,6 +65,7 @@ private:
     double time_;
     double lastFrameAt_;
     MotionModel motion_;
+    DriveFaults drive_;
     PresetStore presets_;
     TourStore tours_;
     TourRunner runner_;
