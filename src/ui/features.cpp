@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "motion/soft_limit_override.h"
+#include "presets/preset_table.h"
 #include "presets/stop_button.h"
 #include "setup/unit_identity_panel.h"
 
@@ -39,6 +40,7 @@ void Features::BuildAll() {
     Add<UnitIdentityPanel>();
     Add<StopButton>();
     Add<SoftLimitOverride>();
+    Add<PresetTable>();
 }
 
 }  // namespace kvx
