@@ -1,7 +1,5 @@
 #include "presets/preset_line.h"
 
-#include <cstdlib>
-
 #include "codec/byte_utils.h"
 
 namespace kvx {
@@ -9,11 +7,6 @@ namespace kvx {
 namespace {
 
 std::int32_t Angle(std::span<const std::uint8_t> p, std::size_t at) { return Build24(p[at + 2], p[at + 1], p[at]); }
-
-void AppendAngle(std::vector<std::uint8_t>& out, std::int32_t hundredths) {
-    const Split24Bytes s = Split24(hundredths);
-    out.insert(out.end(), {s.low, s.mid, s.high});
-}
 
 // Right-aligned in `width` columns; a longer text keeps its leftmost characters.
 QString Field(const QString& text, qsizetype width) {
@@ -49,14 +42,6 @@ bool PresetTables::Store(const PresetRecord& record) {
 PresetRecord PresetTables::Entry(int n) const {
     const auto i = std::size_t(n);
     return {n, PresetPan[i], PresetTilt[i], {PresetZoom1[i], PresetFocus1[i], PresetZoom2[i], PresetFocus2[i]}};
-}
-
-QString FormatHundredths(std::int32_t hundredths) {
-    const long long magnitude = std::llabs(static_cast<long long>(hundredths));
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString PresetLine(const PresetRecord& r, std::uint8_t CameraConfig) {

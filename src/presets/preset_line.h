@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "motion/angle_text.h"
+
 namespace kvx {
 
 inline constexpr std::size_t kPresetReplyLength = 12;
@@ -51,10 +53,6 @@ struct PresetTables {
     // Entry n as a record; n must be 0..32.
     PresetRecord Entry(int n) const;
 };
-
-// Hundredths as "#0.00": at least one integer digit, two decimals, a minus sign
-// when negative. Exact, so what the unit reported is what is shown.
-QString FormatHundredths(std::int32_t hundredths);
 
 // The text of one preset. CameraConfig 1 (one camera) leaves out Z2 and F2; every
 // other value shows all seven fields. A field right-aligns its text and keeps

@@ -1,7 +1,8 @@
 #include "ui/features.h"
 
 #include "link/link.h"
-#include "motion/soft_limit_override.h"
+#include "motion/angle_offsets.h"
+#include "motion/soft_limits.h"
 #include "presets/preset_table.h"
 #include "presets/stop_button.h"
 #include "setup/unit_identity_panel.h"
@@ -39,7 +40,8 @@ Features::~Features() {
 void Features::BuildAll() {
     Add<UnitIdentityPanel>();
     Add<StopButton>();
-    Add<SoftLimitOverride>();
+    Add<SoftLimits>();
+    Add<AngleOffsets>();
     Add<PresetTable>();
 }
 
