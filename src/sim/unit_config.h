@@ -17,6 +17,8 @@ struct UnitConfig {
     bool demoContent = true;
     // How long the encoder alignment and the homing cycle keep the unit busy.
     int alignDelayMs = 3000;
+    // How long clearing the preset table keeps the unit busy.
+    int clearDelayMs = 3000;
     MotionConfig motion;
     FaultConfig faults;
 };
