@@ -81,6 +81,7 @@ std::vector<UnitConfig> SimOptions::UnitConfigs() const {
         c.demoContent = demoContent;
         c.fullTour = fullTour;
         c.alignDelayMs = alignDelayMs;
+        c.clearDelayMs = clearDelayMs;
         c.motion.panSpeed = panSpeed;
         c.motion.tiltSpeed = tiltSpeed;
         c.faults = faults;
@@ -105,6 +106,8 @@ void AddSimOptions(QCommandLineParser& p) {
         {QStringLiteral("align-delay"),
          QStringLiteral("Milliseconds the encoder alignment and the homing cycle take (default 3000)."),
          QStringLiteral("MS")},
+        {QStringLiteral("clear-delay"),
+         QStringLiteral("Milliseconds clearing the preset table takes (default 3000)."), QStringLiteral("MS")},
         {QStringLiteral("no-demo-content"), QStringLiteral("Start with no presets and no tours.")},
         {QStringLiteral("full-tour"), QStringLiteral("Tour N (1..3) starts with as many entries as a tour holds."),
          QStringLiteral("N")},
@@ -142,6 +145,9 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.alignDelayMs;
     if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
     r.alignDelayMs = static_cast<int>(v);
+    v = r.clearDelayMs;
+    if (!ReadInteger(p, QStringLiteral("clear-delay"), 0, 60000, &v, error)) return false;
+    r.clearDelayMs = static_cast<int>(v);
     if (p.isSet(QStringLiteral("no-demo-content"))) r.demoContent = false;
     v = r.fullTour + 1;
     if (!ReadInteger(p, QStringLiteral("full-tour"), 1, 3, &v, error)) return false;

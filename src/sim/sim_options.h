@@ -4,7 +4,7 @@
 //   --unit-address N (repeatable) / --units 1,2,3   one unit per address (multi-drop)
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
-//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --clear-delay MS   --no-demo-content
 //   --direction-fault-after MS   --timeout-fault-after MS   --full-tour N   --corrupt-tour N
 
 #include <QCommandLineParser>
@@ -25,6 +25,7 @@ struct SimOptions {
     double panSpeed = 30.0;
     double tiltSpeed = 15.0;
     int alignDelayMs = 3000;
+    int clearDelayMs = 3000;
     bool demoContent = true;
     int fullTour = -1;  // 0..2
     FaultConfig faults;

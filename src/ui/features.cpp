@@ -1,7 +1,9 @@
 #include "ui/features.h"
 
 #include "link/link.h"
-#include "motion/soft_limit_override.h"
+#include "motion/angle_offsets.h"
+#include "motion/soft_limits.h"
+#include "presets/preset_table.h"
 #include "presets/tours.h"
 #include "setup/unit_identity_panel.h"
 
@@ -38,7 +40,9 @@ Features::~Features() {
 void Features::BuildAll() {
     Add<UnitIdentityPanel>();
     Add<Tours>();  // with StopBut beside the tabs
-    Add<SoftLimitOverride>();
+    Add<SoftLimits>();
+    Add<AngleOffsets>();
+    Add<PresetTable>();
 }
 
 }  // namespace kvx

@@ -21,11 +21,10 @@ private slots:
         RecordingMessages messages;
         MainWindow window(port, devices, messages, dir.filePath("KVX400.BIN"));
         QCOMPARE(window.features().Startup().Unregistered(),
-                 (QStringList{"QueryOffsets", "QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)",
-                              "QuerySoftLimit(3)", "ReloadPresets", "GetCenBut", "GetRateBut",
-                              "GetPStepBut", "GetTStepBut", "GetCMaxBut", "GetIMaxBut", "GetTOBut", "GetRevBut",
-                              "GetHeatBut", "RevBut", "GetEncBut", "GetLensBut", "GetCamBut", "GetCamTOBut",
-                              "CmdVideoConfig", "CmdAngleDisplay", "CmdNameDisplay"}));
+                 (QStringList{"GetCenBut", "GetRateBut", "GetPStepBut", "GetTStepBut",
+                              "GetCMaxBut", "GetIMaxBut", "GetTOBut", "GetRevBut", "GetHeatBut", "RevBut",
+                              "GetEncBut", "GetLensBut", "GetCamBut", "GetCamTOBut", "CmdVideoConfig",
+                              "CmdAngleDisplay", "CmdNameDisplay"}));
     }
 };
 
