@@ -94,7 +94,7 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     std::vector<std::uint8_t> countRequest{kTourCount, CurrentTour_};
     const bool countSent = co_await link_.SendPacket(std::move(countRequest));
     if (!countSent || generation != loadGeneration_) co_return;
-    const bool counted = co_await link_.ReplyWait();
+    const bool counted = co_await AwaitReply(kTourCount);
     if (!counted || generation != loadGeneration_) co_return;
     // An entry reply of a load this one superseded may have arrived meanwhile.
     page_.ScriptList->clear();
@@ -103,9 +103,21 @@ QCoro::Task<> Tours::LoadTour(int tour) {
         std::vector<std::uint8_t> request{kReadTourEntry, CurrentTour_, std::uint8_t(n)};
         const bool sent = co_await link_.SendPacket(std::move(request));
         if (!sent || generation != loadGeneration_) co_return;
-        const bool answered = co_await link_.ReplyWait();
+        const bool answered = co_await AwaitReply(kReadTourEntry);
         // A unit that stopped answering would hold the poll off for a time-out per entry.
         if (!answered || generation != loadGeneration_) co_return;
+    }
+}
+
+QCoro::Task<bool> Tours::AwaitReply(std::uint8_t code) {
+    for (;;) {
+        const bool answered = co_await link_.ReplyWait();
+        if (!answered) co_return false;
+        // The unit answers with the request's code. A good reply of another code
+        // answers a frame sent before ours (the poll of the tick before); one that
+        // failed its checks may be ours and is taken as the answer.
+        const bool earlier = !link_.ReplyErrorFlag() && link_.LastReplyCode() != code;
+        if (!earlier) co_return true;
     }
 }
 
@@ -179,10 +191,11 @@ QCoro::Task<> Tours::SendWaitReload(std::vector<std::uint8_t> payload) {
     {
         // Held through the wait, so the reply that ends it is this request's.
         auto hold = link_.HoldBusy();
+        const std::uint8_t code = payload.front();
         const bool sent = co_await link_.SendPacket(std::move(payload));
         if (!sent) co_return;
         // The edit may have been made even when its reply is lost: reload either way.
-        co_await link_.ReplyWait();
+        co_await AwaitReply(code);
     }
     co_await LoadTour(std::min<int>(CurrentTour_, kTours - 1));
 }

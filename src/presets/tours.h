@@ -78,8 +78,9 @@ private:
     void TourSelToggled(int tour, bool checked);
     void ScriptPreListDoubleClick();
     void ScriptListDoubleClick();
-    QCoro::Task<> InsertEntry(std::uint8_t index, TourEntry entry);
-    QCoro::Task<> DeleteEntry(std::uint8_t index);
+    // The reply to the request of `code` just sent: true once it (or a reply that
+    // failed its checks) has come, false at the reply time-out or a close.
+    QCoro::Task<bool> AwaitReply(std::uint8_t code);
     // Sends and waits for the reply (or the time-out), then reloads the tour.
     QCoro::Task<> SendWaitReload(std::vector<std::uint8_t> payload);
     void StopPressed();

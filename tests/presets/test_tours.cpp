@@ -147,6 +147,22 @@ private slots:
         QCOMPARE(SelectedRow(r.ScriptList()), -1);
     }
 
+    // The reply to the poll of the tick before may arrive after the count request
+    // went out: the load waits on for the count.
+    void anEarlierPollReplyDoesNotAnswerTheCount() {
+        Rig r;
+        r.LoadTour(0, {"01 01", "02 02", "03 03"});
+        r.Radio("TourSel", 1)->setChecked(true);
+        QCOMPARE(r.NextCommand(), QByteArray("56 01"));
+        r.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QCOMPARE(r.Tick(), QByteArray());
+        r.Reply("56 01 01");
+        QCOMPARE(r.Tick(), QByteArray("51 01 00"));
+        r.Reply("51 01 00 04 04");
+        QVERIFY(r.Tick().startsWith("31 "));
+        QCOMPARE(r.Lines().size(), 1);
+    }
+
     void aCountOfZeroSendsNoEntryRequest() {
         Rig r;
         r.LoadTour(2, {});
