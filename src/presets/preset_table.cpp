@@ -14,6 +14,7 @@
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
 namespace kvx {
@@ -124,24 +125,30 @@ QWidget* PresetTable::BuildEntry(QWidget* parent) {
     auto* grid = new QGridLayout;
     const struct {
         const char* led;
+        const char* buttons;
         const char* label;
         const char* caption;
         const char* role;
-    } entries[] = {{"PanPreLED", "Label2(2)", "Pan", "Preset pan"}, {"TiltPreLED", "Label2(3)", "Tilt", "Preset tilt"}};
+    } entries[] = {{"PanPreLED", "PanPreBut", "Label2(2)", "Pan", "Preset pan"},
+                   {"TiltPreLED", "TiltPreBut", "Label2(3)", "Tilt", "Preset tilt"}};
     for (int i = 0; i < 2; ++i) {
         const auto& e = entries[i];
         auto* label = new QLabel(QString::fromLatin1(e.caption), box);
         label->setObjectName(QString::fromLatin1(e.label));
-        auto* led = new LedDisplay(box);
-        led->setObjectName(QString::fromLatin1(e.led));
-        led->setAccessibleName(QString::fromLatin1(e.role));
-        led->setDigitCount(8);
-        led->setMinimumHeight(32);
-        led->setValue(0.0);
-        grid->addWidget(label, 2 * i, 0);
-        grid->addWidget(led, 2 * i, 1);
-        (i == 0 ? panPreLed_ : tiltPreLed_) = led;
+        auto* entry = new DigitSpinner(QString::fromLatin1(e.led), QString::fromLatin1(e.buttons), box);
+        entry->setEntryName(QString::fromLatin1(e.role));
+        label->setBuddy(entry->display());
+        grid->addWidget(label, i, 0, Qt::AlignTop);
+        grid->addWidget(entry, i, 1);
+        (i == 0 ? panPreLed_ : tiltPreLed_) = entry;
     }
+    // A preset is always kept inside the soft limits, also while pan is unlimited.
+    panPreLed_->setBoundsSource([this] {
+        return DigitSpinner::Bounds{shared_.SoftLimitCCW, shared_.SoftLimitCW, DigitSpinner::Precision::Single};
+    });
+    tiltPreLed_->setBoundsSource([this] {
+        return DigitSpinner::Bounds{shared_.SoftLimitDown, shared_.SoftLimitUp, DigitSpinner::Precision::Single};
+    });
     v->addLayout(grid);
 
     auto* savePreBut = Button("SavePreBut", "Save Coordinates As Preset",
