@@ -1,5 +1,6 @@
 #include "motion/angle_offsets.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +61,14 @@ AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
 
 AngleOffsets::~AngleOffsets() = default;
 
-void AngleOffsets::Build(QWidget* section) {
+void AngleOffsets::Build(QWidget* outer) {
+    auto* frame = new QFrame(outer);
+    frame->setObjectName(QStringLiteral("AngleOffsetsFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->addWidget(frame);
+    outerLayout->addStretch(1);
+    QWidget* section = frame;
     auto* v = new QVBoxLayout(section);
     label2_6_ = new QLabel(kGroupCaption, section);
     label2_6_->setObjectName(QStringLiteral("Label2(6)"));
@@ -89,12 +97,14 @@ void AngleOffsets::Build(QWidget* section) {
         entry->setEntryName(QString::fromLatin1(a.role));
         entry->setBounds({-a.bound, a.bound, DigitSpinner::Precision::Double});
         entry->addClearButton(QString::fromLatin1(a.clear));
+        entry->setMaximumWidth(240);
         label->setBuddy(entry->display());
         grid->addWidget(label, i, 0, Qt::AlignTop);
         grid->addWidget(entry, i, 1);
         (i == 0 ? panCorLed_ : tiltCorLed_) = entry;
     }
-    row->addLayout(grid, 1);
+    row->addLayout(grid);
+    row->addSpacing(12);
 
     auto* buttons = new QVBoxLayout;
     auto* getAlignBut = Button("GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values", section);

@@ -80,7 +80,9 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     // Headings over the fixed columns: "Preset" from column 1, the others
     // right-aligned on the last column of their field.
     const QFontMetrics fm(presetList_->font());
-    const int ch = fm.horizontalAdvance(QLatin1Char('0'));
+    // Where column `c` ends, measured on the text itself: a character's advance
+    // may be fractional, so column widths are not a whole number of pixels.
+    auto columnEnd = [&fm](int c) { return fm.horizontalAdvance(QString(c, QLatin1Char('0'))); };
     struct Heading {
         const char* text;
         int columns;  // from the end of the previous heading to the end of this one
@@ -94,11 +96,13 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     const int indent = presetList_->frameWidth() +
                        presetList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, presetList_) + 1;
     headingRow->setContentsMargins(indent, 0, 0, 0);
+    int column = 0;
     for (std::size_t i = 0; i < headings_.size(); ++i) {
         auto* l = new QLabel(QString::fromLatin1(headings[i].text), box);
         l->setObjectName(QStringLiteral("Label2(%1)").arg(7 + int(i)));
         l->setFont(presetList_->font());
-        l->setFixedWidth(headings[i].columns * ch);
+        l->setFixedWidth(columnEnd(column + headings[i].columns) - columnEnd(column));
+        column += headings[i].columns;
         l->setAlignment(headings[i].align | Qt::AlignBottom);
         headingRow->addWidget(l);
         headings_[i] = l;
@@ -106,8 +110,10 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     headingRow->addStretch(1);
     v->addLayout(headingRow);
     v->addWidget(presetList_, 1);
-    presetList_->setMinimumWidth(48 * ch + 2 * indent + presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    presetList_->setMinimumHeight(16 * fm.height());
+    presetList_->setMinimumWidth(columnEnd(48) + 2 * indent +
+                                 presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // All 32 presets at once.
+    presetList_->setMinimumHeight((kPresetCount + 1) * fm.lineSpacing() + 2 * presetList_->frameWidth());
 
     connect(presetList_, &QListWidget::currentRowChanged, this, [this] { PresetListClick(); });
     connect(presetList_, &QListWidget::itemDoubleClicked, this, [this] { PresetListDoubleClick(); });
