@@ -1,6 +1,8 @@
 #include "ui/features.h"
 
 #include "link/link.h"
+#include "motion/jog_pads.h"
+#include "motion/moves.h"
 #include "motion/soft_limit_override.h"
 #include "presets/stop_button.h"
 #include "setup/unit_identity_panel.h"
@@ -39,6 +41,8 @@ void Features::BuildAll() {
     Add<UnitIdentityPanel>();
     Add<StopButton>();
     Add<SoftLimitOverride>();
+    Add<JogPads>();
+    Add<Moves>();
 }
 
 }  // namespace kvx
