@@ -2,6 +2,8 @@
 
 #include "link/link.h"
 #include "motion/angle_offsets.h"
+#include "motion/jog_pads.h"
+#include "motion/moves.h"
 #include "motion/soft_limits.h"
 #include "presets/preset_table.h"
 #include "presets/stop_button.h"
@@ -42,6 +44,8 @@ void Features::BuildAll() {
     Add<StopButton>();
     Add<SoftLimits>();
     Add<AngleOffsets>();
+    Add<JogPads>();
+    Add<Moves>();
     Add<PresetTable>();
 }
 
