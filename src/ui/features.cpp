@@ -7,6 +7,7 @@
 #include "motion/soft_limits.h"
 #include "presets/preset_table.h"
 #include "presets/stop_button.h"
+#include "presets/tab_change.h"
 #include "setup/unit_identity_panel.h"
 
 namespace kvx {
@@ -44,9 +45,10 @@ void Features::BuildAll() {
     Add<StopButton>();
     Add<SoftLimits>();
     Add<AngleOffsets>();
-    Add<JogPads>();
+    auto& jog = Add<JogPads>();
     Add<Moves>();
-    Add<PresetTable>();
+    auto& presets = Add<PresetTable>();
+    Add<TabChangeHandler>(jog, presets);
 }
 
 }  // namespace kvx
