@@ -1,5 +1,6 @@
 #include "motion/angle_offsets.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
 namespace kvx {
@@ -59,7 +61,14 @@ AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
 
 AngleOffsets::~AngleOffsets() = default;
 
-void AngleOffsets::Build(QWidget* section) {
+void AngleOffsets::Build(QWidget* outer) {
+    auto* frame = new QFrame(outer);
+    frame->setObjectName(QStringLiteral("AngleOffsetsFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->addWidget(frame);
+    outerLayout->addStretch(1);
+    QWidget* section = frame;
     auto* v = new QVBoxLayout(section);
     label2_6_ = new QLabel(kGroupCaption, section);
     label2_6_->setObjectName(QStringLiteral("Label2(6)"));
@@ -74,29 +83,28 @@ void AngleOffsets::Build(QWidget* section) {
         const char* label;
         const char* caption;
         const char* led;
+        const char* buttons;
+        double bound;
         const char* role;
         const char* clear;
-    } axes[] = {{"Label2(4)", "Pan", "PanCorLED", "Pan offset", "ClrLEDBut(2)"},
-                {"Label2(5)", "Tilt", "TiltCorLED", "Tilt offset", "ClrLEDBut(3)"}};
+    } axes[] = {{"Label2(4)", "Pan", "PanCorLED", "PanCorBut", 180.0, "Pan offset", "ClrLEDBut(2)"},
+                {"Label2(5)", "Tilt", "TiltCorLED", "TiltCorBut", 90.0, "Tilt offset", "ClrLEDBut(3)"}};
     for (int i = 0; i < 2; ++i) {
         const auto& a = axes[i];
         auto* label = new QLabel(QString::fromLatin1(a.caption), section);
         label->setObjectName(QString::fromLatin1(a.label));
-        auto* led = new LedDisplay(section);
-        led->setObjectName(QString::fromLatin1(a.led));
-        led->setAccessibleName(QString::fromLatin1(a.role));
-        led->setDigitCount(8);
-        led->setMinimumHeight(32);
-        led->setValue(0.0);
-        auto* clear = Button(a.clear, "CL", nullptr, section);
-        clear->setAccessibleName(QStringLiteral("Clear %1").arg(QString::fromLatin1(a.role).toLower()));
-        connect(clear, &QPushButton::clicked, led, [led] { led->setValue(0.0); });
-        grid->addWidget(label, 2 * i, 0);
-        grid->addWidget(led, 2 * i, 1);
-        grid->addWidget(clear, 2 * i, 2);
-        (i == 0 ? panCorLed_ : tiltCorLed_) = led;
+        auto* entry = new DigitSpinner(QString::fromLatin1(a.led), QString::fromLatin1(a.buttons), section);
+        entry->setEntryName(QString::fromLatin1(a.role));
+        entry->setBounds({-a.bound, a.bound, DigitSpinner::Precision::Double});
+        entry->addClearButton(QString::fromLatin1(a.clear));
+        entry->setMaximumWidth(240);
+        label->setBuddy(entry->display());
+        grid->addWidget(label, i, 0, Qt::AlignTop);
+        grid->addWidget(entry, i, 1);
+        (i == 0 ? panCorLed_ : tiltCorLed_) = entry;
     }
-    row->addLayout(grid, 1);
+    row->addLayout(grid);
+    row->addSpacing(12);
 
     auto* buttons = new QVBoxLayout;
     auto* getAlignBut = Button("GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values", section);

@@ -26,7 +26,7 @@ namespace kvx {
 
 struct FeatureContext;
 struct SharedState;
-class LedDisplay;
+class DigitSpinner;
 class StartupRegistry;
 class StatusDisplay;
 
@@ -59,8 +59,8 @@ private:
     QWidget* window_;
     QTabWidget* tabs_;
     QLabel* label2_6_ = nullptr;
-    LedDisplay* panCorLed_ = nullptr;
-    LedDisplay* tiltCorLed_ = nullptr;
+    DigitSpinner* panCorLed_ = nullptr;
+    DigitSpinner* tiltCorLed_ = nullptr;
     bool running_ = false;
     Link::RouteToken route_;
     YieldOnce yield_;  // last: see yield_once.h

@@ -1,5 +1,6 @@
 #include "motion/soft_limits.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,14 @@ SoftLimits::SoftLimits(FeatureContext& ctx, QObject* parent)
 
 SoftLimits::~SoftLimits() = default;
 
-void SoftLimits::BuildLimits(QWidget* section) {
+void SoftLimits::BuildLimits(QWidget* outer) {
+    auto* frame = new QFrame(outer);
+    frame->setObjectName(QStringLiteral("SoftLimitsFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->addWidget(frame);
+    outerLayout->addStretch(1);
+    QWidget* section = frame;
     auto* v = new QVBoxLayout(section);
     auto* title = new QLabel(QStringLiteral("Set Soft Limits"), section);
     title->setObjectName(QStringLiteral("Label2(25)"));
@@ -60,6 +68,7 @@ void SoftLimits::BuildLimits(QWidget* section) {
     hint->setObjectName(QStringLiteral("Label2(26)"));
     auto* heading = new QHBoxLayout;
     heading->addWidget(title);
+    heading->addSpacing(24);
     heading->addStretch(1);
     heading->addWidget(hint);
     v->addLayout(heading);
@@ -75,12 +84,13 @@ void SoftLimits::BuildLimits(QWidget* section) {
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-83886.08")));
         // Two columns of button and value: CW, CCW above Up, Down.
-        grid->addWidget(button, i % 2, (i / 2) * 2);
-        grid->addWidget(value, i % 2, (i / 2) * 2 + 1);
+        grid->addWidget(button, i % 2, (i / 2) * 3);
+        grid->addWidget(value, i % 2, (i / 2) * 3 + 1);
         setSLBut_[std::size_t(i)] = button;
         label13_[std::size_t(i)] = value;
         connect(button, &QPushButton::clicked, this, [this, i] { SetSLButClick(i); });
     }
+    grid->setColumnMinimumWidth(2, 16);
     v->addLayout(grid);
 }
 

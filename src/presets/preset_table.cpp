@@ -14,6 +14,7 @@
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
 namespace kvx {
@@ -79,7 +80,9 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     // Headings over the fixed columns: "Preset" from column 1, the others
     // right-aligned on the last column of their field.
     const QFontMetrics fm(presetList_->font());
-    const int ch = fm.horizontalAdvance(QLatin1Char('0'));
+    // Where column `c` ends, measured on the text itself: a character's advance
+    // may be fractional, so column widths are not a whole number of pixels.
+    auto columnEnd = [&fm](int c) { return fm.horizontalAdvance(QString(c, QLatin1Char('0'))); };
     struct Heading {
         const char* text;
         int columns;  // from the end of the previous heading to the end of this one
@@ -93,11 +96,13 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     const int indent = presetList_->frameWidth() +
                        presetList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, presetList_) + 1;
     headingRow->setContentsMargins(indent, 0, 0, 0);
+    int column = 0;
     for (std::size_t i = 0; i < headings_.size(); ++i) {
         auto* l = new QLabel(QString::fromLatin1(headings[i].text), box);
         l->setObjectName(QStringLiteral("Label2(%1)").arg(7 + int(i)));
         l->setFont(presetList_->font());
-        l->setFixedWidth(headings[i].columns * ch);
+        l->setFixedWidth(columnEnd(column + headings[i].columns) - columnEnd(column));
+        column += headings[i].columns;
         l->setAlignment(headings[i].align | Qt::AlignBottom);
         headingRow->addWidget(l);
         headings_[i] = l;
@@ -105,8 +110,10 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     headingRow->addStretch(1);
     v->addLayout(headingRow);
     v->addWidget(presetList_, 1);
-    presetList_->setMinimumWidth(48 * ch + 2 * indent + presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    presetList_->setMinimumHeight(16 * fm.height());
+    presetList_->setMinimumWidth(columnEnd(48) + 2 * indent +
+                                 presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // All 32 presets at once.
+    presetList_->setMinimumHeight((kPresetCount + 1) * fm.lineSpacing() + 2 * presetList_->frameWidth());
 
     connect(presetList_, &QListWidget::currentRowChanged, this, [this] { PresetListClick(); });
     connect(presetList_, &QListWidget::itemDoubleClicked, this, [this] { PresetListDoubleClick(); });
@@ -124,24 +131,30 @@ QWidget* PresetTable::BuildEntry(QWidget* parent) {
     auto* grid = new QGridLayout;
     const struct {
         const char* led;
+        const char* buttons;
         const char* label;
         const char* caption;
         const char* role;
-    } entries[] = {{"PanPreLED", "Label2(2)", "Pan", "Preset pan"}, {"TiltPreLED", "Label2(3)", "Tilt", "Preset tilt"}};
+    } entries[] = {{"PanPreLED", "PanPreBut", "Label2(2)", "Pan", "Preset pan"},
+                   {"TiltPreLED", "TiltPreBut", "Label2(3)", "Tilt", "Preset tilt"}};
     for (int i = 0; i < 2; ++i) {
         const auto& e = entries[i];
         auto* label = new QLabel(QString::fromLatin1(e.caption), box);
         label->setObjectName(QString::fromLatin1(e.label));
-        auto* led = new LedDisplay(box);
-        led->setObjectName(QString::fromLatin1(e.led));
-        led->setAccessibleName(QString::fromLatin1(e.role));
-        led->setDigitCount(8);
-        led->setMinimumHeight(32);
-        led->setValue(0.0);
-        grid->addWidget(label, 2 * i, 0);
-        grid->addWidget(led, 2 * i, 1);
-        (i == 0 ? panPreLed_ : tiltPreLed_) = led;
+        auto* entry = new DigitSpinner(QString::fromLatin1(e.led), QString::fromLatin1(e.buttons), box);
+        entry->setEntryName(QString::fromLatin1(e.role));
+        label->setBuddy(entry->display());
+        grid->addWidget(label, i, 0, Qt::AlignTop);
+        grid->addWidget(entry, i, 1);
+        (i == 0 ? panPreLed_ : tiltPreLed_) = entry;
     }
+    // A preset is always kept inside the soft limits, also while pan is unlimited.
+    panPreLed_->setBoundsSource([this] {
+        return DigitSpinner::Bounds{shared_.SoftLimitCCW, shared_.SoftLimitCW, DigitSpinner::Precision::Single};
+    });
+    tiltPreLed_->setBoundsSource([this] {
+        return DigitSpinner::Bounds{shared_.SoftLimitDown, shared_.SoftLimitUp, DigitSpinner::Precision::Single};
+    });
     v->addLayout(grid);
 
     auto* savePreBut = Button("SavePreBut", "Save Coordinates As Preset",

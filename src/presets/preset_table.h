@@ -30,7 +30,7 @@ namespace kvx {
 
 struct FeatureContext;
 struct SharedState;
-class LedDisplay;
+class DigitSpinner;
 
 class PresetTable : public QObject {
     Q_OBJECT
@@ -82,8 +82,8 @@ private:
 
     QListWidget* presetList_ = nullptr;
     std::array<QLabel*, 7> headings_{};  // Label2(7..13)
-    LedDisplay* panPreLed_ = nullptr;
-    LedDisplay* tiltPreLed_ = nullptr;
+    DigitSpinner* panPreLed_ = nullptr;
+    DigitSpinner* tiltPreLed_ = nullptr;
     QPushButton* clearPreBut_ = nullptr;
     Link::RouteToken route_;
     YieldOnce yield_;  // last: see yield_once.h

@@ -2,8 +2,11 @@
 
 #include "link/link.h"
 #include "motion/angle_offsets.h"
+#include "motion/jog_pads.h"
+#include "motion/moves.h"
 #include "motion/soft_limits.h"
 #include "presets/preset_table.h"
+#include "presets/tab_change.h"
 #include "presets/tours.h"
 #include "setup/unit_identity_panel.h"
 
@@ -39,10 +42,14 @@ Features::~Features() {
 // Every feature, one line each; the order does not matter to the layout.
 void Features::BuildAll() {
     Add<UnitIdentityPanel>();
-    Add<Tours>();  // with StopBut beside the tabs
+    auto& tours = Add<Tours>();  // with StopBut beside the tabs
     Add<SoftLimits>();
     Add<AngleOffsets>();
-    Add<PresetTable>();
+    auto& jog = Add<JogPads>();
+    Add<Moves>();
+    auto& presets = Add<PresetTable>();
+    auto& tabs = Add<TabChangeHandler>(jog, presets);
+    QObject::connect(&tabs, &TabChangeHandler::toursTabSelected, &tours, &Tours::EnterToursPage);
 }
 
 }  // namespace kvx

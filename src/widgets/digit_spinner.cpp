@@ -54,7 +54,7 @@ DigitSpinner::DigitSpinner(const QString& ledName, const QString& buttonName, QW
 
     led_ = new LedDisplay(this);
     led_->setObjectName(ledName);
-    led_->setMinimumSize(kCells * 15, 34);
+    led_->setMinimumSize(kCells * 22, 44);
     led_->setValue(0.0);
     led_->installEventFilter(this);
     grid->addWidget(led_, 0, 0);

@@ -323,12 +323,20 @@ private slots:
         QCOMPARE(r.NextCommand(), QByteArray("none"));
     }
 
-    // The "Tours" page entry offers the presets with line 0 and "Append" selected.
+    // Selecting the "Tours" page offers PresetList's lines, with line 0 and "Append" selected.
     void enteringThePage() {
         Rig r;
+        r.window.Tabs()->setCurrentIndex(0);
+        r.Reply("40 00 00 00 00 00 00 00 00 00 00 00");
+        r.Reply("40 01 E2 04 00 1E FB FF 80 40 00 FF");
+        r.Reply("40 02 10 27 00 F0 D8 FF 01 02 03 04");
+        auto* presetList = r.Find<QListWidget>("PresetList");
+        QVERIFY(presetList);
+        QCOMPARE(presetList->count(), 3);
         r.Radio("Option1", 2)->setChecked(true);
-        r.OfferPresets(32);
-        QCOMPARE(r.ScriptPreList()->count(), 32);
+        r.window.Tabs()->setCurrentIndex(3);
+        QCOMPARE(r.ScriptPreList()->count(), 3);
+        for (int i = 0; i < 3; ++i) QCOMPARE(r.ScriptPreList()->item(i)->text(), presetList->item(i)->text());
         QCOMPARE(SelectedRow(r.ScriptPreList()), 0);
         QVERIFY(r.Radio("Option1", 0)->isChecked());
         QVERIFY(!r.Radio("Option1", 1)->isChecked());

@@ -58,10 +58,10 @@ struct TourRig : WindowRig {
         for (const QString& s : sent) n += s.startsWith(QLatin1String(code)) ? 1 : 0;
         return n;
     }
-    // The "Tours" page, offering the presets as the preset page lists them.
+    // The "Tours" page selected: the tab-change handler offers the presets.
     void EnterToursPage() {
+        if (Tabs()->currentIndex() == 3) Tabs()->setCurrentIndex(2);
         Tabs()->setCurrentIndex(3);
-        tours->EnterToursPage(presets->LinesFromTables());
     }
     // Selects a tour and waits until its load has ended (the poll is back).
     bool SelectTour(int tour) {
