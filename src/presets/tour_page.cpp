@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kTourLineChars = 32;
 constexpr int kPresetLineChars = 46;
+// Rows both lists show without scrolling: every preset of the unit's table.
+constexpr int kRowsInView = 33;
 
 // Both lists and their headings share one fixed-pitch font, so the headings
 // stand over the columns of the lines.
@@ -60,7 +62,9 @@ QListWidget* List(QWidget* parent, const char* name, const QString& accessibleNa
     l->setAccessibleDescription(tip);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     const int frame = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
-    l->setMinimumWidth(QFontMetrics(l->font()).horizontalAdvance(QString(chars, QLatin1Char('0'))) + frame);
+    const QFontMetrics metrics(l->font());
+    l->setMinimumWidth(metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + frame);
+    l->setMinimumHeight((metrics.height() + 1) * kRowsInView + 2 * l->frameWidth());
     return l;
 }
 
