@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts kvx400 under a virtual X server against the built-in virtual unit, waits
 # until it is online, and saves the main window as docs/screenshot.png.
+#   scripts/screenshot.sh [OUT.png] [PAGE]   PAGE: tab index 0..8 ("Jog" .. "Move Mon")
 set -euo pipefail
 cd "$(dirname "$0")/.."
 make build >/dev/null
 out=${1:-docs/screenshot.png}
+page=${2:-0}
 display=:$(( 90 + RANDOM % 9 ))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -23,6 +25,12 @@ for _ in $(seq 1 100); do
   sleep 0.2
 done
 [ -n "$id" ] || { echo "kvx400 did not go online" >&2; exit 1; }
+if [ "$page" -gt 0 ]; then
+  # The tabs take Ctrl+Tab once they have focus.
+  DISPLAY=$display xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  DISPLAY=$display xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+  for _ in $(seq 1 "$page"); do DISPLAY=$display xdotool key --window "$id" ctrl+Tab; sleep 0.2; done
+fi
 sleep 1.5   # let the live display settle on a few polls
 DISPLAY=$display import -window "$id" "$out"
 echo "saved $out"

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "link/link.h"
+#include "status/feature_context.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -21,6 +22,9 @@ ProtocolAnalyzer::ProtocolAnalyzer(Link& link, Messages& messages, QWidget* sect
     connect(&link, &Link::txLine, this, [this](const QString& line) { EnsureWindow().SetTXData(line); });
     connect(&link, &Link::rxLine, this, [this](const QString& line) { EnsureWindow().SetRXData(line); });
 }
+
+ProtocolAnalyzer::ProtocolAnalyzer(FeatureContext& ctx, QObject* parent)
+    : ProtocolAnalyzer(ctx.link, ctx.messages, ctx.sections.Get(Section::PanelAnalyzer), ctx.window, parent) {}
 
 ProtocolAnalyzer::~ProtocolAnalyzer() { delete dataWatch_.data(); }
 

@@ -17,6 +17,7 @@ namespace kvx {
 
 class Link;
 class Messages;
+struct FeatureContext;
 
 class ProtocolAnalyzer : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     // section: an empty widget the button goes into; window: the main window, the
     // analyzer window's owner.
     ProtocolAnalyzer(Link& link, Messages& messages, QWidget* section, QWidget* window, QObject* parent = nullptr);
+    // As a feature: the button in Section::PanelAnalyzer.
+    explicit ProtocolAnalyzer(FeatureContext& ctx, QObject* parent = nullptr);
     ~ProtocolAnalyzer() override;
 
     // Command1: shows the window, modeless.

@@ -2,6 +2,9 @@
 
 #include <QCoroTask>
 
+#include <cstdio>
+#include <string>
+
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "link/link_log.h"
@@ -115,11 +118,32 @@ void Link::Exit() {
     RunExit(*this);
 }
 
-bool Link::Route(std::initializer_list<std::uint8_t> codes, std::function<void()> decoder) {
-    for (auto code : codes)
-        if (!HasDispatchEntry(code)) return false;
+Link::RouteToken Link::Route(std::initializer_list<std::uint8_t> codes, Decoder decoder) {
+    for (auto code : codes) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", unsigned(code));
+        if (!HasDispatchEntry(code))
+            throw std::logic_error(std::string("reply code ") + hex + " has no dispatch entry");
+        if (decoders_[code]) throw std::logic_error(std::string("reply code ") + hex + " is routed twice");
+    }
     for (auto code : codes) decoders_[code] = decoder;
-    return true;
+    return RouteToken(*this, std::vector<std::uint8_t>(codes));
+}
+
+Link::RouteToken& Link::RouteToken::operator=(RouteToken&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        link_ = std::exchange(other.link_, nullptr);
+        codes_ = std::move(other.codes_);
+    }
+    return *this;
+}
+
+void Link::RouteToken::Reset() {
+    if (!link_) return;
+    for (auto code : codes_) link_->decoders_[code] = nullptr;
+    link_ = nullptr;
+    codes_.clear();
 }
 
 void Link::PollTick() {
@@ -182,7 +206,8 @@ void Link::ReceiveReply() {
         replyErrorFlag_ = false;
         ShowPicture(LinkPicture::Good);
         lastReplyCode_ = rxBuffer_[0];
-        Dispatch(lastReplyCode_);
+        // The payload ends before the LRC and the ETX.
+        Dispatch(std::span<const std::uint8_t>(rxBuffer_.data(), r.stored >= 2 ? r.stored - 2 : 0));
         emit replyHandled();
         break;
     case ReplyStatus::BadLrc:
@@ -201,8 +226,11 @@ void Link::ReceiveReply() {
     emit notified();
 }
 
-void Link::Dispatch(std::uint8_t code) {
-    if (decoders_[code]) decoders_[code]();
+void Link::Dispatch(std::span<const std::uint8_t> reply) {
+    if (reply.empty()) return;
+    // A copy: the decoder may unroute itself (or close the port) while it runs.
+    const Decoder decoder = decoders_[reply[0]];
+    if (decoder) decoder(reply);
 }
 
 void Link::ReplyTimeout() {

@@ -34,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -171,9 +172,30 @@ public:
     void SendPoll(std::span<const std::uint8_t> payload);
     void SetPollSender(std::function<void()> sender) { pollSender_ = std::move(sender); }
 
-    // Routes reply codes to a decoder. Only codes with a dispatch entry in the
-    // catalogue can be routed; returns false (and routes nothing) otherwise.
-    bool Route(std::initializer_list<std::uint8_t> codes, std::function<void()> decoder);
+    // A decoder gets the reply's payload: the code byte first, without LRC and ETX.
+    using Decoder = std::function<void(std::span<const std::uint8_t> reply)>;
+    // Unroutes its codes when destroyed, so a decoder can never outlive its owner.
+    class RouteToken {
+    public:
+        RouteToken() = default;
+        RouteToken(Link& link, std::vector<std::uint8_t> codes) : link_(&link), codes_(std::move(codes)) {}
+        RouteToken(RouteToken&& other) noexcept
+            : link_(std::exchange(other.link_, nullptr)), codes_(std::move(other.codes_)) {}
+        RouteToken& operator=(RouteToken&& other) noexcept;
+        RouteToken(const RouteToken&) = delete;
+        RouteToken& operator=(const RouteToken&) = delete;
+        ~RouteToken() { Reset(); }
+        void Reset();
+
+    private:
+        Link* link_ = nullptr;
+        std::vector<std::uint8_t> codes_;
+    };
+    // Routes reply codes to a decoder. A code without a dispatch entry in the
+    // catalogue, or one that is already routed, is a programming error: throws
+    // std::logic_error and routes nothing.
+    [[nodiscard]] RouteToken Route(std::initializer_list<std::uint8_t> codes, Decoder decoder);
+    bool IsRouted(std::uint8_t code) const { return bool(decoders_[code]); }
 
     // The receive notification: reads, checks and dispatches one reply.
     void ReceiveReply();
@@ -208,7 +230,7 @@ private:
     void OnPortFailed(const QString& reason);
     void WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload);
     void ShowPicture(LinkPicture picture);
-    void Dispatch(std::uint8_t code);
+    void Dispatch(std::span<const std::uint8_t> reply);
     void EndWaits(std::vector<Waiter*>& waiters, bool result);
 
     SerialPort& port_;
@@ -236,7 +258,7 @@ private:
     std::vector<Waiter*> replyWaiters_;
     std::vector<Waiter*> slotWaiters_;
     std::vector<Waiter*> frameWaiters_;
-    std::array<std::function<void()>, 256> decoders_{};
+    std::array<Decoder, 256> decoders_{};
     std::function<void()> pollSender_;
 };
 

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "status/feature_context.h"
+#include "status/status_display.h"
+
 namespace kvx {
 
 namespace {
@@ -26,6 +29,12 @@ QLabel* Value(const QString& name, const QString& text, const QString& accessibl
 }  // namespace
 
 MoveMonitor::MoveMonitor(QWidget* section, QObject* parent) : QObject(parent) { Build(section); }
+
+MoveMonitor::MoveMonitor(FeatureContext& ctx, QObject* parent)
+    : MoveMonitor(ctx.sections.Get(Section::MoveMonitor), parent) {
+    connect(&ctx.status, &StatusDisplay::positionDecoded, this, &MoveMonitor::OnPositionDecoded);
+    connect(&ctx.status, &StatusDisplay::destinationDecoded, this, &MoveMonitor::OnDestinationDecoded);
+}
 
 void MoveMonitor::Build(QWidget* section) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

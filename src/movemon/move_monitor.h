@@ -17,11 +17,15 @@ class QWidget;
 
 namespace kvx {
 
+struct FeatureContext;
+
 class MoveMonitor : public QObject {
     Q_OBJECT
 public:
     // section: an empty widget the page's controls are built in.
     explicit MoveMonitor(QWidget* section, QObject* parent = nullptr);
+    // As a feature: the page in Section::MoveMonitor, fed by the status display.
+    explicit MoveMonitor(FeatureContext& ctx, QObject* parent = nullptr);
 
     void MoveMonButClick();
     void MoveClearButClick();

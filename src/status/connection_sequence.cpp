@@ -1,6 +1,5 @@
 #include "status/connection_sequence.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QFileInfo>
@@ -18,17 +17,6 @@ namespace kvx {
 Q_LOGGING_CATEGORY(lcConnection, "kvx.status.connection", QtWarningMsg)
 
 namespace {
-// Until the features that own them are built, the start-up reads send their
-// requests as plain commands. The coroutine takes its payloads as parameters, so
-// its frame owns them whatever happens to the std::function that started it.
-QCoro::Task<> SendAll(Link& link, std::vector<std::vector<std::uint8_t>> payloads) {
-    for (auto& p : payloads) co_await link.SendCommand(std::move(p));
-}
-
-std::function<QCoro::Task<>()> Requests(Link& link, std::vector<std::vector<std::uint8_t>> payloads) {
-    return [&link, payloads] { return SendAll(link, payloads); };
-}
-
 QString OpenFailureDetail(const SerialPort& port, const QString& device) {
     QString detail = QStringLiteral("Device: %1\nReason: %2").arg(device, port.ErrorString());
     if (port.LastOpenFailure() == OpenFailure::PermissionDenied) {
@@ -47,8 +35,17 @@ QString OpenFailureDetail(const SerialPort& port, const QString& device) {
 }  // namespace
 
 ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& messages, SharedState& shared,
-                                       ConnectionView view, QObject* parent)
-    : QObject(parent), link_(link), poll_(poll), messages_(messages), shared_(shared), view_(std::move(view)) {
+                                       const StartupRegistry& startup, ConnectionView view, QObject* parent)
+    : QObject(parent),
+      link_(link),
+      poll_(poll),
+      messages_(messages),
+      shared_(shared),
+      startup_(startup),
+      view_(std::move(view)) {
+    yieldTimer_.setSingleShot(true);
+    yieldTimer_.setInterval(0);
+    connect(&yieldTimer_, &QTimer::timeout, this, [this] { yielded_.Fire(true); });
     timer1_.setTimerType(Qt::PreciseTimer);
     timer1_.setInterval(kConnectDelayMs);
     connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -59,14 +56,6 @@ ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& mess
     connect(&link_, &Link::notified, this, [this] { answer_.Fire(true); });
     connect(&link_, &Link::portFailed, this, [this] { answer_.Fire(false); });
 
-    steps_.ApplyOneCameraLayout = [] {};
-    steps_.QueryOffsets = Requests(link_, {{+CommandCode::CmdGetOffsets}});
-    steps_.QuerySoftLimits = Requests(link_, {{0x81, 0x80}, {0x81, 0x81}, {0x81, 0x82}, {0x81, 0x83}});
-    steps_.ReloadPresets = [] () -> QCoro::Task<> { co_return; };
-    steps_.LoadFirstTour = [] () -> QCoro::Task<> { co_return; };
-    steps_.QuerySetup = [] () -> QCoro::Task<> { co_return; };
-    steps_.QueryCamera = [] () -> QCoro::Task<> { co_return; };
-    steps_.QueryVideoAndDisplay = Requests(link_, {{0x64, 0x80, 0x00}, {0x70, 0x80}, {0x71, 0x80}});
 }
 
 ConnectionSequence::~ConnectionSequence() { Cancel(); }
@@ -80,6 +69,13 @@ void ConnectionSequence::Cancel() {
     running_ = false;
     timer1_.stop();
     answer_.Fire(false);
+    yieldTimer_.stop();
+    yielded_.Fire(false);
+}
+
+QCoro::Task<> ConnectionSequence::Yield() {
+    yieldTimer_.start();
+    co_await yielded_.Wait();
 }
 
 void ConnectionSequence::Abandon() {
@@ -113,8 +109,12 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     running_ = true;
     view_.setTitleSuffix(QStringLiteral(" Initializing Pan & Tilt"));
     SetProgress(QStringLiteral("Initializing"), QStringLiteral("Pan/Tilt"));
-    QCoreApplication::processEvents();
-    if (generation != generation_) co_return;
+    co_await Yield();
+    if (!Current(generation)) co_return;
+    if (!link_.IsOpen()) {
+        Abandon();
+        co_return;
+    }
 
     view_.StartBut->setText(QString());
     link_.ShowErrorPicture();
@@ -132,28 +132,26 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
         co_return;
     }
 
-    if (shared_.status.CameraConfig == 1) steps_.ApplyOneCameraLayout();
+    if (shared_.status.CameraConfig == 1) emit oneCameraLayout();
     // Each step runs only while this run is current and the port is open; a port
     // that fails or closes meanwhile ends the run without going online.
-    const std::pair<const char*, const std::function<QCoro::Task<>()>*> steps[] = {
-        {"Offsets", &steps_.QueryOffsets}, {"Limits", &steps_.QuerySoftLimits},
-        {"Presets", &steps_.ReloadPresets}, {"Tours", &steps_.LoadFirstTour},
-        {"Setup", &steps_.QuerySetup},     {"Camera", &steps_.QueryCamera},
-    };
-    for (const auto& entry : steps) {
-        if (entry.second == &steps_.QueryCamera) view_.setTitleSuffix(QStringLiteral(" Initializing Camera"));
-        co_await Step(entry.first, *entry.second);
-        if (generation != generation_) co_return;
+    const auto table = StartupRegistry::Table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const bool newCaption = i == 0 || table[i].caption != table[i - 1].caption;
+        if (newCaption) {
+            if (table[i].caption == StartupRegistry::kCameraCaption)
+                view_.setTitleSuffix(QStringLiteral(" Initializing Camera"));
+            if (view_.Label2_1)
+                view_.Label2_1->setText(QString::fromLatin1(table[i].caption.data(), qsizetype(table[i].caption.size())));
+            co_await Yield();
+            if (!Current(generation)) co_return;
+        }
+        if (link_.IsOpen()) co_await startup_.Run(i, link_);
+        if (!Current(generation)) co_return;
         if (!link_.IsOpen()) {
             Abandon();
             co_return;
         }
-    }
-    co_await steps_.QueryVideoAndDisplay();
-    if (generation != generation_) co_return;
-    if (!link_.IsOpen()) {
-        Abandon();
-        co_return;
     }
 
     view_.window->unsetCursor();
@@ -165,12 +163,6 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     running_ = false;
     qCInfo(lcConnection) << "online" << sinceStart.elapsed() << "ms after Start";
     emit online();
-}
-
-QCoro::Task<> ConnectionSequence::Step(const char* caption, const std::function<QCoro::Task<>()>& step) {
-    if (view_.Label2_1) view_.Label2_1->setText(QString::fromLatin1(caption));
-    QCoreApplication::processEvents();
-    if (link_.IsOpen()) co_await step();
 }
 
 void ConnectionSequence::Fail() {

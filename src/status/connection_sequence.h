@@ -14,6 +14,7 @@
 #include "link/trigger.h"
 #include "status/live_status.h"
 #include "status/settings_file.h"
+#include "status/startup_registry.h"
 
 class QLabel;
 class QPushButton;
@@ -38,29 +39,15 @@ struct ConnectionView {
     std::function<QString(int port)> deviceFor;
 };
 
-// What each feature contributes to the start-up reads; each step runs in order
-// and may wait for its replies. Features fill these in as they are built.
-struct ConnectionSteps {
-    std::function<void()> ApplyOneCameraLayout;
-    std::function<QCoro::Task<>()> QueryOffsets;
-    std::function<QCoro::Task<>()> QuerySoftLimits;
-    std::function<QCoro::Task<>()> ReloadPresets;
-    std::function<QCoro::Task<>()> LoadFirstTour;
-    std::function<QCoro::Task<>()> QuerySetup;
-    std::function<QCoro::Task<>()> QueryCamera;
-    std::function<QCoro::Task<>()> QueryVideoAndDisplay;
-};
-
 class ConnectionSequence : public QObject {
     Q_OBJECT
 public:
     static constexpr int kConnectDelayMs = 2500;
 
-    ConnectionSequence(Link& link, JogPoll& poll, Messages& messages, SharedState& shared, ConnectionView view,
-                       QObject* parent = nullptr);
+    ConnectionSequence(Link& link, JogPoll& poll, Messages& messages, SharedState& shared,
+                       const StartupRegistry& startup, ConnectionView view, QObject* parent = nullptr);
     ~ConnectionSequence() override;
 
-    ConnectionSteps& Steps() { return steps_; }
     QTimer& Timer1() { return timer1_; }
     bool DelayFlag() const { return delayFlag_; }
     bool Running() const { return running_; }
@@ -71,12 +58,18 @@ public:
     void Cancel();
 
 signals:
+    // The unit is a one-camera controller: every feature hides, disables or shows
+    // its own controls of that layout. Nothing restores the two-camera layout.
+    void oneCameraLayout();
     void online();
     void connectionFailed();
 
 private:
     QCoro::Task<> Run(int generation);
-    QCoro::Task<> Step(const char* caption, const std::function<QCoro::Task<>()>& step);
+    // Lets the window events pending now run once. The sequence is suspended
+    // meanwhile, so nothing can re-enter it; a newer run or Cancel() ends it.
+    QCoro::Task<> Yield();
+    bool Current(int generation) const { return generation == generation_; }
     void ShowOpenFailure(int port, const QString& device);
     void Fail();
     void Abandon();
@@ -86,10 +79,12 @@ private:
     JogPoll& poll_;
     Messages& messages_;
     SharedState& shared_;
+    const StartupRegistry& startup_;
     ConnectionView view_;
-    ConnectionSteps steps_;
     QTimer timer1_;
     Trigger answer_;
+    QTimer yieldTimer_;
+    Trigger yielded_;
     bool delayFlag_ = false;
     bool running_ = false;
     int generation_ = 0;

@@ -2,6 +2,7 @@
 // Values that several features read, owned by the main window and handed over by
 // reference: the decoded status, the angle offsets and the settings guard.
 
+#include <array>
 #include <cstdint>
 
 namespace kvx {
@@ -27,6 +28,15 @@ struct SharedState {
     LiveStatus status;
     float PanOffset = 0;
     float TiltOffset = 0;
+    // Soft limits in degrees as the unit last reported them, and the override that
+    // every poll carries while it is on.
+    float SoftLimitCW = 0;
+    float SoftLimitCCW = 0;
+    float SoftLimitUp = 0;
+    float SoftLimitDown = 0;
+    bool SoftLimitOverride = false;
+    // Whether camera i's received bytes are shown in hexadecimal.
+    std::array<bool, 2> CameraHex{};
     // False until the connection has read the settings: the settings controls then
     // send their changes; decoders clear it while they set those controls.
     bool SettingsLive = false;

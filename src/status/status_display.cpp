@@ -37,46 +37,40 @@ LedDisplay* Led(const char* name, const QString& accessibleName, QWidget* parent
     return led;
 }
 
-// Adds w to the page's own layout, or gives the page one.
-void AddToPage(QWidget* page, QWidget* w) {
-    if (!page->layout()) {
-        auto* v = new QVBoxLayout(page);
-        v->addWidget(w);
-        v->addStretch(1);
-        return;
-    }
-    page->layout()->addWidget(w);
+// Gives an empty section its layout.
+QVBoxLayout* SectionLayout(QWidget* section) {
+    auto* v = new QVBoxLayout(section);
+    v->setContentsMargins(0, 0, 0, 0);
+    return v;
 }
 
 }  // namespace
 
-StatusDisplay::StatusDisplay(Link& link, SharedState& shared, QVBoxLayout* panel, QWidget* jogPage,
-                             QWidget* cameraPage, QObject* parent)
+StatusDisplay::StatusDisplay(Link& link, SharedState& shared, QWidget* panel, QWidget* lensPositions,
+                             QWidget* cameraReceived, QObject* parent)
     : QObject(parent), link_(link), shared_(shared) {
     BuildPanel(panel);
-    BuildJogLabels(jogPage);
-    BuildCameraText(cameraPage);
+    BuildJogLabels(lensPositions);
+    BuildCameraText(cameraReceived);
 
     // The designed extents are what a travel band gets back when it is shown again.
     panBandExtent_ = float(panGauge_->bandExtent(kPanTravelBand));
     tiltBandExtent_ = float(panGauge_->bandExtent(kTiltTravelBand));
 
-    link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A}, [this] { DecodeStatusReply(); });
+    route_ = link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A},
+                         [this](std::span<const std::uint8_t> reply) { DecodeStatusReply(reply); });
     connect(&link_, &Link::replyHandled, this, [this] {
         UpdateGauge();
         UpdateIndicators();
     });
 }
 
-StatusDisplay::~StatusDisplay() {
-    // The link may outlive this display; it must not call into it afterwards.
-    link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A}, {});
-}
+StatusDisplay::~StatusDisplay() = default;
 
 // ---- building
 
-void StatusDisplay::BuildPanel(QVBoxLayout* panel) {
-    auto* box = new QWidget(panel->parentWidget());
+void StatusDisplay::BuildPanel(QWidget* panel) {
+    auto* box = new QWidget(panel);
     box->setObjectName(QStringLiteral("StatusDisplayPanel"));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +88,7 @@ void StatusDisplay::BuildPanel(QVBoxLayout* panel) {
     v->addWidget(panGauge_);
     v->addWidget(BuildIndicatorGrid(box));
     v->addWidget(BuildLensGrid(box));
-    panel->addWidget(box);
+    SectionLayout(panel)->addWidget(box);
 }
 
 QWidget* StatusDisplay::BuildPositionGrid(QWidget* parent) {
@@ -197,13 +191,15 @@ QWidget* StatusDisplay::BuildLensGrid(QWidget* parent) {
         led->setDigitCount(3);
         lensLeds_[i] = led;
         g->addWidget(led, 1, int(i));
-        g->addWidget(Caption(i % 2 ? QStringLiteral("Focus") : QStringLiteral("Zoom"), w), 2, int(i));
+        auto* caption = Caption(i % 2 ? QStringLiteral("Focus") : QStringLiteral("Zoom"), w);
+        if (i >= 2) ledCaptions2_[i - 2] = caption;
+        g->addWidget(caption, 2, int(i));
     }
     return w;
 }
 
-void StatusDisplay::BuildJogLabels(QWidget* jogPage) {
-    auto* box = new QGroupBox(QStringLiteral("Lens positions"), jogPage);
+void StatusDisplay::BuildJogLabels(QWidget* section) {
+    auto* box = new QGroupBox(QStringLiteral("Lens positions"), section);
     box->setObjectName(QStringLiteral("LensPositionBox"));
     auto* g = new QGridLayout(box);
     const char* names[] = {"Zoom1Label", "Focus1Label", "Zoom2Label", "Focus2Label"};
@@ -220,11 +216,11 @@ void StatusDisplay::BuildJogLabels(QWidget* jogPage) {
         g->addWidget(caption, int(i % 2), int(i / 2) * 2);
         g->addWidget(value, int(i % 2), int(i / 2) * 2 + 1);
     }
-    AddToPage(jogPage, box);
+    SectionLayout(section)->addWidget(box);
 }
 
-void StatusDisplay::BuildCameraText(QWidget* cameraPage) {
-    auto* row = new QWidget(cameraPage);
+void StatusDisplay::BuildCameraText(QWidget* section) {
+    auto* row = new QWidget(section);
     row->setObjectName(QStringLiteral("CameraReceivedRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -241,21 +237,21 @@ void StatusDisplay::BuildCameraText(QWidget* cameraPage) {
         if (i == 1) rxGroup2_ = box;
         h->addWidget(box);
     }
-    AddToPage(cameraPage, row);
+    SectionLayout(section)->addWidget(row);
 }
 
 void StatusDisplay::ApplyOneCameraLayout() {
     for (QWidget* w : std::initializer_list<QWidget*>{cam2Caption_, lensLeds_[2], lensLeds_[3], lensLabels_[2],
                                                       lensLabels_[3], lensCaptions2_[0], lensCaptions2_[1],
-                                                      rxLabels_[1], rxGroup2_})
+                                                      ledCaptions2_[0], ledCaptions2_[1], rxLabels_[1], rxGroup2_})
         w->hide();
 }
 
 // ---- live updates
 
-void StatusDisplay::DecodeStatusReply() {
+void StatusDisplay::DecodeStatusReply(std::span<const std::uint8_t> payload) {
     QString problem;
-    const auto reply = ParseStatusReply(StatusPayload(link_.RxBuffer(), link_.RxCount()), &problem);
+    const auto reply = ParseStatusReply(payload, &problem);
     if (!problem.isEmpty()) qCWarning(lcStatusDisplay).noquote() << problem;
     if (!reply) return;  // too short to trust: the display keeps its last values
 
@@ -269,11 +265,12 @@ void StatusDisplay::DecodeStatusReply() {
 
     for (int i = 0; i < 2; ++i) {
         const auto& bytes = reply->cameraBytes[std::size_t(i)];
-        if (!bytes.empty()) rxLabels_[std::size_t(i)]->setText(CameraText(bytes, HexOp1Selected(i)));
+        if (!bytes.empty()) rxLabels_[std::size_t(i)]->setText(CameraText(bytes, shared_.CameraHex[std::size_t(i)]));
     }
 
+    const bool wasUnlimited = s.PanUnlimited;
     s.PanUnlimited = reply->PanUnlimited();
-    SetSLButEnabled(!s.PanUnlimited);
+    if (s.PanUnlimited != wasUnlimited) emit panUnlimitedChanged(s.PanUnlimited);
 
     const float pan = WireToDegrees(reply->pan);
     const float tilt = WireToDegrees(reply->tilt);
@@ -282,22 +279,21 @@ void StatusDisplay::DecodeStatusReply() {
         s.CurrentTilt = tilt;
         panPosLed_->setValue(s.CurrentPan);
         tiltPosLed_->setValue(s.CurrentTilt);
-        SetLastPosition(s.CurrentPan, s.CurrentTilt);
+        emit positionDecoded(s.CurrentPan, s.CurrentTilt);
         for (std::size_t i = 0; i < 4; ++i) lensLeds_[i]->setValue(reply->lens[i]);
     } else {
         s.PanDestination = pan;
         s.TiltDestination = tilt;
         ShowDestination();
-        MoveRecordStep();
-        SetLastDestination(s.PanDestination, s.TiltDestination);
+        emit destinationDecoded(s.PanDestination, s.TiltDestination);
     }
 
     if (s.ResyncDestinations) {
         s.PanDestination = s.CurrentPan;
         s.TiltDestination = s.CurrentTilt;
         s.ResyncDestinations = false;
-        ShowEntryDestination(s.PanDestination, s.TiltDestination);
         ShowDestination();
+        emit destinationsResynced(s.PanDestination, s.TiltDestination);
     }
 }
 
@@ -340,8 +336,8 @@ void StatusDisplay::UpdateIndicators() {
     const IndicatorColours c = ComputeIndicators(s.PanStatus, s.TiltStatus, s.MoveStatus);
     for (std::size_t i = 0; i < kIndicatorCount; ++i) lamps_[i]->setColor(FromBgr(c.bgr[i]));
     s.LimitFaultFlag = c.LimitFaultFlag;
-    TourEndCheck();
     controller_->setText(ControllerCaption(s.CameraConfig));
+    emit indicatorsUpdated();
 }
 
 }  // namespace kvx

@@ -6,8 +6,10 @@
 #include <QObject>
 
 #include <array>
-#include <functional>
+#include <cstdint>
+#include <span>
 
+#include "link/link.h"
 #include "status/live_status.h"
 #include "status/status_decode.h"
 
@@ -21,23 +23,22 @@ namespace kvx {
 class AngularGauge;
 class IndicatorLamp;
 class LedDisplay;
-class Link;
 
 class StatusDisplay : public QObject {
     Q_OBJECT
 public:
-    // panel: the column beside the tabs; jogPage, cameraPage: the "Jog" and "Camera"
-    // pages, which other features fill too (their layout is used when they have one).
-    StatusDisplay(Link& link, SharedState& shared, QVBoxLayout* panel, QWidget* jogPage, QWidget* cameraPage,
+    // Builds into three empty sections: the column beside the tabs, the lens
+    // positions of the "Jog" page and the received camera text of the "Camera" page.
+    StatusDisplay(Link& link, SharedState& shared, QWidget* panel, QWidget* lensPositions, QWidget* cameraReceived,
                   QObject* parent = nullptr);
     ~StatusDisplay() override;
 
-    // For the status reply codes 0x31..0x36 and 0x3A.
-    void DecodeStatusReply();
+    // For the status reply codes 0x31..0x36 and 0x3A; `reply` from the code on.
+    void DecodeStatusReply(std::span<const std::uint8_t> reply);
     // After every good reply, whatever its code, in this order.
     void UpdateGauge();
     void UpdateIndicators();
-    // The connection sequence calls this for a one-camera controller.
+    // Hides the second camera's displays and their captions.
     void ApplyOneCameraLayout();
 
     float PanBandExtent() const { return panBandExtent_; }
@@ -47,28 +48,26 @@ public:
     QLabel* Label2(int index) const { return label2_.at(std::size_t(index)); }
     AngularGauge* PanGauge() const { return panGauge_; }
 
-    // ---- what other features plug in (all do nothing until set)
-    // Whether camera i's received text is shown in hexadecimal (HexOp1(i)).
-    std::function<bool(int camera)> HexOp1Selected = [](int) { return false; };
-    // SetSLBut(0) and SetSLBut(1) follow the pan-unlimited bit.
-    std::function<void(bool enabled)> SetSLButEnabled = [](bool) {};
-    // The move monitor: its record step runs for every destination reply (it records
-    // only while it is on), before the new last destination is handed over.
-    std::function<void()> MoveRecordStep = [] {};
-    std::function<void(float pan, float tilt)> SetLastPosition = [](float, float) {};
-    std::function<void(float pan, float tilt)> SetLastDestination = [](float, float) {};
-    // The "Move To" page's destination entry, resynchronised to the position.
-    std::function<void(float pan, float tilt)> ShowEntryDestination = [](float, float) {};
-    // Runs at the end of UpdateIndicators, once LimitFaultFlag is current.
-    std::function<void()> TourEndCheck = [] {};
+signals:
+    // A status reply reported the position, or the destination (the move monitor
+    // records each destination before it takes the new one as the last).
+    void positionDecoded(float pan, float tilt);
+    void destinationDecoded(float pan, float tilt);
+    // The destination was made equal to the position (at load and after offset
+    // changes); the destination entry follows.
+    void destinationsResynced(float pan, float tilt);
+    // The pan-unlimited bit changed; the pan soft-limit buttons follow it.
+    void panUnlimitedChanged(bool unlimited);
+    // The end of every indicator update, once LimitFaultFlag is current.
+    void indicatorsUpdated();
 
 private:
-    void BuildPanel(QVBoxLayout* panel);
+    void BuildPanel(QWidget* panel);
     QWidget* BuildPositionGrid(QWidget* parent);
     QWidget* BuildIndicatorGrid(QWidget* parent);
     QWidget* BuildLensGrid(QWidget* parent);
-    void BuildJogLabels(QWidget* jogPage);
-    void BuildCameraText(QWidget* cameraPage);
+    void BuildJogLabels(QWidget* section);
+    void BuildCameraText(QWidget* section);
     void ShowDestination();
 
     Link& link_;
@@ -83,6 +82,7 @@ private:
     std::array<LedDisplay*, 4> lensLeds_{};    // Z1LED, F1LED, Z2LED, F2LED
     std::array<QLabel*, 4> lensLabels_{};      // Zoom1Label, Focus1Label, Zoom2Label, Focus2Label
     std::array<QLabel*, 2> lensCaptions2_{};   // captions of Zoom2Label, Focus2Label
+    std::array<QLabel*, 2> ledCaptions2_{};    // "Zoom", "Focus" under Z2LED, F2LED
     std::array<QLabel*, 2> label2_{};
     QLabel* cam2Caption_ = nullptr;            // Label1(9)
     QLabel* controller_ = nullptr;             // Label1(16)
@@ -90,6 +90,7 @@ private:
     QGroupBox* rxGroup2_ = nullptr;
     AngularGauge* panGauge_ = nullptr;
     std::array<IndicatorLamp*, kIndicatorCount> lamps_{};
+    Link::RouteToken route_;
 };
 
 }  // namespace kvx

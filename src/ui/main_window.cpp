@@ -26,35 +26,30 @@ const char* const kPageCaptions[MainWindow::kPageCount] = {
 
 MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
-    : QMainWindow(parent),
-      port_(port),
-      devices_(devices),
-      messages_(messages),
-      settingsPath_(std::move(settingsPath)),
-      link_(port),
-      jogPoll_(link_, jogState_) {
+    : QMainWindow(parent), devices_(devices), settingsPath_(std::move(settingsPath)), link_(port) {
     BuildMenus();
     BuildWindow();
-    statusDisplay_ = std::make_unique<StatusDisplay>(link_, shared_, statusPanel_, Page(0), Page(4));
-    ConnectionView view;
-    view.window = this;
-    view.Label2_0 = statusDisplay_->Label2(0);
-    view.Label2_1 = statusDisplay_->Label2(1);
-    view.StartBut = startBut_;
-    view.SSTab1 = tabs_;
-    view.setTitleSuffix = [this](const QString& suffix) { SetTitleSuffix(suffix); };
-    view.settings = [this] { return settings_; };
-    view.deviceFor = [this](int number) { return devices_.DeviceFor(number); };
-    connection_ = std::make_unique<ConnectionSequence>(link_, jogPoll_, messages_, shared_, view);
-    connection_->Steps().ApplyOneCameraLayout = [this] { statusDisplay_->ApplyOneCameraLayout(); };
-    connect(startBut_, &QPushButton::clicked, connection_.get(), &ConnectionSequence::StartButClick);
+    features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
+    connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
     Load();
 }
 
 MainWindow::~MainWindow() {
     // Waiting sequences end before the controls they touch go away.
-    connection_->Cancel();
+    features_->Connection().Cancel();
     link_.Close();
+    features_.reset();
+}
+
+ConnectionView MainWindow::MakeConnectionView() {
+    ConnectionView view;
+    view.window = this;
+    view.StartBut = startBut_;
+    view.SSTab1 = tabs_;
+    view.setTitleSuffix = [this](const QString& suffix) { SetTitleSuffix(suffix); };
+    view.settings = [this] { return settings_; };
+    view.deviceFor = [this](int number) { return devices_.DeviceFor(number); };
+    return view;
 }
 
 void MainWindow::BuildMenus() {
@@ -94,60 +89,10 @@ void MainWindow::BuildWindow() {
     row->addWidget(tabs_, 1);
 
     auto* side = new QVBoxLayout;
-    statusPanel_ = new QVBoxLayout;
-    side->addLayout(statusPanel_);
-    side->addStretch(1);
-
-    label25_ = new QLabel(QStringLiteral("Received Identity"), central);
-    label25_->setObjectName(QStringLiteral("Label25"));
-    side->addWidget(label25_);
-
-    // The address in use, 0..99.
-    auto* idRow = new QHBoxLayout;
-    auto* idCaption = new QLabel(QStringLiteral("ID"), central);
-    idCaption->setObjectName(QStringLiteral("Label2(37)"));
-    currIdScroll_ = new QScrollBar(Qt::Horizontal, central);
-    currIdScroll_->setObjectName(QStringLiteral("CurrIDScroll"));
-    currIdScroll_->setRange(0, 99);
-    currIdScroll_->setPageStep(10);
-    currIdScroll_->setAccessibleName(QStringLiteral("Unit ID in use"));
-    label22_ = new QLabel(QStringLiteral("0"), central);
-    label22_->setObjectName(QStringLiteral("Label22"));
-    label22_->setMinimumWidth(24);
-    connect(currIdScroll_, &QScrollBar::valueChanged, this, [this](int value) {
-        label22_->setText(QString::number(value));
-        link_.SetUnitId(std::uint8_t(value));
-    });
-    idRow->addWidget(idCaption);
-    idRow->addWidget(currIdScroll_, 1);
-    idRow->addWidget(label22_);
-    side->addLayout(idRow);
-
-    auto* commands = new QHBoxLayout;
-    auto* stopBut = new QPushButton(central);
-    stopBut->setObjectName(QStringLiteral("StopBut"));
-    stopBut->setToolTip(QStringLiteral("Stop An Automated Move Or Tour"));
-    stopBut->setAccessibleName(QStringLiteral("Stop"));
-    stopBut->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-    stopBut->setIconSize(QSize(24, 24));
-    // The stop request travels once, in the next poll.
-    connect(stopBut, &QPushButton::clicked, this, [this] { link_.SetJogControl(SetBit(link_.JogControl(), 1)); });
-    auto* resetBut = new QPushButton(QStringLiteral("Fault Reset"), central);
-    resetBut->setObjectName(QStringLiteral("ResetBut"));
-    resetBut->setToolTip(QStringLiteral("Reset Latching Faults"));
-    connect(resetBut, &QPushButton::clicked, this, [this] { link_.SetJogControl(SetBit(link_.JogControl(), 0)); });
-    auto* analyzerBut = new QPushButton(QStringLiteral("Protocol Analyzer"), central);
-    analyzerBut->setObjectName(QStringLiteral("Command1"));
-    analyzerBut->setToolTip(QStringLiteral("Open The Protocol Analyzer Window"));
-    auto* overrideBut = new QPushButton(QStringLiteral("SL Override"), central);
-    overrideBut->setObjectName(QStringLiteral("Command2"));
-    overrideBut->setToolTip(
-        QStringLiteral("Override Soft Limit Stops-Usually Used From Jog To Establish New Soft Limits"));
-    commands->addWidget(stopBut);
-    commands->addWidget(resetBut);
-    commands->addWidget(analyzerBut);
-    commands->addWidget(overrideBut);
-    side->addLayout(commands);
+    auto* panel = new QWidget(central);
+    panel->setObjectName(QStringLiteral("SidePanel"));
+    side->addWidget(panel, 1);
+    sections_ = std::make_unique<ShellSections>(tabs_, panel);
 
     auto* buttons = new QHBoxLayout;
     startBut_ = new QPushButton(QStringLiteral("Start"), central);
@@ -156,7 +101,6 @@ void MainWindow::BuildWindow() {
         QStringLiteral("Initialize Communication With The ZVN Unit-Make Sure Port and Baud Are Selected"));
     startBut_->setAccessibleName(QStringLiteral("Start"));
     startBut_->setIconSize(QSize(32, 32));
-    connect(startBut_, &QPushButton::clicked, this, &MainWindow::startClicked);
     exitBut_ = new QPushButton(QStringLiteral("Exit"), central);
     exitBut_->setObjectName(QStringLiteral("ExitBut"));
     exitBut_->setToolTip(QStringLiteral("Terminate Communications And Exit The Program"));
@@ -170,9 +114,6 @@ void MainWindow::BuildWindow() {
     resize(1180, 760);
 
     connect(&link_, &Link::pictureChanged, this, &MainWindow::ShowLinkPicture);
-    connect(&link_, &Link::receivingId, this, [this](int id) {
-        label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id));
-    });
     connect(&link_, &Link::exited, this, &QWidget::close);
 }
 
@@ -181,8 +122,6 @@ QWidget* MainWindow::Page(int index) const { return tabs_->widget(index); }
 void MainWindow::Load() {
     link_.SetJogControl(0);
     link_.SetAddressOverride(Link::kNoOverride);
-    link_.SetUnitId(0);
-    currIdScroll_->setValue(0);
     tabs_->setCurrentIndex(1);
     tabs_->setEnabled(false);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The main window: the menus, the title, the tabbed pages and the controls
-// outside the tabs. It owns the link and the state the features share; each
-// feature builds its own controls into the page or panel it is handed.
+// The main window shell: the menus, the title, the tabbed pages with their
+// sections, the column beside them, StartBut and ExitBut. It owns the link; the
+// composition root (Features) builds everything else into the sections.
 
 #include <QMainWindow>
 
@@ -10,18 +10,13 @@
 
 #include "link/device_map.h"
 #include "link/link.h"
-#include "status/connection_sequence.h"
-#include "status/jog_poll.h"
-#include "status/live_status.h"
 #include "status/settings_file.h"
-#include "status/status_display.h"
+#include "ui/features.h"
+#include "ui/page_sections.h"
 
 class QAction;
-class QLabel;
 class QPushButton;
-class QScrollBar;
 class QTabWidget;
-class QVBoxLayout;
 
 namespace kvx {
 
@@ -38,9 +33,10 @@ public:
     ~MainWindow() override;
 
     Link& link() { return link_; }
-    SharedState& Shared() { return shared_; }
-    ConnectionSequence& Connection() { return *connection_; }
-    StatusDisplay& Status() { return *statusDisplay_; }
+    Features& features() { return *features_; }
+    SharedState& Shared() { return features_->Shared(); }
+    ConnectionSequence& Connection() { return features_->Connection(); }
+    StatusDisplay& Status() { return features_->Status(); }
     const PortSettings& Settings() const { return settings_; }
     QString TitleSuffix() const { return titleSuffix_; }
     void SetTitleSuffix(const QString& suffix);
@@ -48,48 +44,35 @@ public:
 
     QTabWidget* Tabs() const { return tabs_; }
     QWidget* Page(int index) const;
-    // The column beside the tabs where the live displays go.
-    QVBoxLayout* StatusPanel() const { return statusPanel_; }
     QPushButton* StartButton() const { return startBut_; }
 
     void MenuCOMClick(int index);
     void MenuBPSClick(int index);
     void ExitButClick();
 
-signals:
-    void startClicked();
-
 private:
     void Load();
     void BuildMenus();
     void BuildWindow();
+    ConnectionView MakeConnectionView();
     void UpdateTitle();
     void UncheckAllCOM();
     void UncheckAllBPS();
     void ShowLinkPicture(LinkPicture picture);
 
-    SerialPort& port_;
     const DeviceMap& devices_;
-    Messages& messages_;
     QString settingsPath_;
     Link link_;
-    JogState jogState_;
-    JogPoll jogPoll_;
-    SharedState shared_;
-    std::unique_ptr<StatusDisplay> statusDisplay_;
-    std::unique_ptr<ConnectionSequence> connection_;
     PortSettings settings_;
     QString titleSuffix_;
 
     std::array<QAction*, 9> menuCOM_{};  // 1..8
     std::array<QAction*, 6> menuBPS_{};
     QTabWidget* tabs_ = nullptr;
-    QVBoxLayout* statusPanel_ = nullptr;
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;
-    QLabel* label25_ = nullptr;
-    QLabel* label22_ = nullptr;
-    QScrollBar* currIdScroll_ = nullptr;
+    std::unique_ptr<ShellSections> sections_;
+    std::unique_ptr<Features> features_;
 };
 
 }  // namespace kvx

@@ -24,6 +24,7 @@ struct Fixture {
     Link link{port};
     int polls = 0;
     int decoded = 0;
+    Bytes lastReply;
     int handled = 0;
     QList<int> receivingIds;
 
@@ -33,11 +34,15 @@ struct Fixture {
             const Bytes poll{0x31, link.JogControl(), 0, 0, 0, 0, 0, 0};
             link.SendPoll(poll);
         });
-        link.Route({0x31, 0x32, 0x33}, [this] { ++decoded; });
+        route = link.Route({0x31, 0x32, 0x33}, [this](std::span<const std::uint8_t> reply) {
+            ++decoded;
+            lastReply.assign(reply.begin(), reply.end());
+        });
         QObject::connect(&link, &Link::replyHandled, [this] { ++handled; });
         QObject::connect(&link, &Link::receivingId, [this](int id) { receivingIds << id; });
         link.Open("fake", 9600);
     }
+    Link::RouteToken route;
     QByteArray LastFrame() const { return port.writes.empty() ? QByteArray() : ToHex(port.writes.back()); }
 };
 
@@ -306,15 +311,60 @@ private slots:
         f.link.Close();
     }
 
-    void routeAcceptsOnlyCodesWithADispatchEntry() {
+    // The decoder gets the payload from the code on, without LRC and ETX, and
+    // unstuffed.
+    void decoderGetsThePayload() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        f.port.Inject(Hex("06 01 33 1B 82 07 37 03"));
+        QCOMPARE(f.decoded, 1);
+        QCOMPARE(f.lastReply, (Bytes{0x33, 0x02, 0x07}));
+    }
+
+    void routingMistakesFailLoudly() {
         Fixture f;
         int runs = 0;
-        QVERIFY(!f.link.Route({0x85, 0x93}, [&runs] { ++runs; }));
-        f.port.Inject(Hex("06 00 85 85 03"));
-        QCOMPARE(runs, 0);
-        QVERIFY(f.link.Route({0x85}, [&runs] { ++runs; }));
+        auto count = [&runs](std::span<const std::uint8_t>) { ++runs; };
+        // 0x93 has no dispatch entry; nothing of the list is routed.
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)f.link.Route({0x85, 0x93}, count));
+        QVERIFY(!f.link.IsRouted(0x85));
+        // 0x33 is the status decoder's already.
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)f.link.Route({0x85, 0x33}, count));
+        QVERIFY(!f.link.IsRouted(0x85));
+        {
+            auto token = f.link.Route({0x85}, count);
+            f.port.Inject(Hex("06 00 85 85 03"));
+            QCOMPARE(runs, 1);
+        }
+        // The token went: the code is free again and nothing runs.
+        QVERIFY(!f.link.IsRouted(0x85));
         f.port.Inject(Hex("06 00 85 85 03"));
         QCOMPARE(runs, 1);
+        auto again = f.link.Route({0x85}, count);
+        QVERIFY(f.link.IsRouted(0x85));
+    }
+
+    // A decoder may send a command, unroute itself or close the port while it runs.
+    void decoderActsOnTheLink() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        f.route.Reset();
+        QList<bool> sent;
+        f.route = f.link.Route({0x31}, [&f, &sent](std::span<const std::uint8_t>) {
+            SendAndRecord(f.link, {0x85}, sent);
+            f.route.Reset();
+        });
+        f.link.StartPolling();
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QVERIFY(!f.link.IsRouted(0x31));
+        f.link.PollTick();
+        QCOMPARE(sent, QList<bool>{true});
+        QCOMPARE(f.LastFrame(), QByteArray("02 01 85 84 03"));
+
+        auto closing = f.link.Route({0x31}, [&f](std::span<const std::uint8_t>) { f.link.Close(); });
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QVERIFY(!f.link.IsOpen());
+        QVERIFY(!f.link.Timer2().isActive());
     }
 };
 

@@ -11,7 +11,7 @@ using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-QByteArray Raw(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+using kvx::test::Raw;
 }  // namespace
 
 class TestLinkPty : public QObject {
@@ -28,9 +28,10 @@ private slots:
             link.SendPoll(poll);
         });
         int decoded = 0;
-        link.Route({0x31}, [&] {
+        auto route = link.Route({0x31}, [&](std::span<const std::uint8_t> reply) {
             ++decoded;
-            QCOMPARE(link.RxBuffer()[1], std::uint8_t(0x02));
+            QCOMPARE(reply.size(), std::size_t(3));
+            QCOMPARE(reply[1], std::uint8_t(0x02));
         });
         QVERIFY(link.Open(pty.SlavePath(), 9600));
         link.StartPolling();

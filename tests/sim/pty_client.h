@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTest>
 
+#include "support/fd_wait.h"
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,15 +48,16 @@ public:
         std::vector<std::uint8_t> out;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < timeoutMs) {
+        for (;;) {
             std::uint8_t b;
             while (::read(fd_, &b, 1) == 1) {
                 out.push_back(b);
                 if (b == 0x03) return out;
             }
-            QTest::qWait(5);
+            const auto left = timeoutMs - t.elapsed();
+            if (left <= 0) return out;
+            kvx::test::WaitReadable(fd_, int(left));
         }
-        return out;
     }
 
 private:

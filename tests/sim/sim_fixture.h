@@ -19,21 +19,14 @@
 #include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 #include "sim/virtual_unit.h"
+#include "support/hex.h"
 
 namespace kvx::simtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Hex(const char* text) {
-    Bytes out;
-    for (const auto& part : QByteArray(text).split(' '))
-        if (!part.isEmpty()) out.push_back(static_cast<std::uint8_t>(part.toUInt(nullptr, 16)));
-    return out;
-}
-
-inline QByteArray ToHex(const Bytes& b) {
-    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())).toHex(' ').toUpper();
-}
+using kvx::test::Hex;
+using kvx::test::ToHex;
 
 struct Reply {
     ReplyStatus status = ReplyStatus::NothingWaiting;

@@ -45,33 +45,35 @@ struct Status {
     }
 };
 
-// A window-less host for the display: the status panel, the "Jog" and "Camera"
-// pages, and a link on a fake port that is open.
+// A window-less host for the display: its three sections, a link on a fake port
+// that is open, and a record of the signals in the order they came.
 struct Fixture {
     FakeSerialPort port;
     Link link{port};
     SharedState shared;
     QWidget host;
-    QVBoxLayout* panel = new QVBoxLayout(&host);
-    QWidget* jogPage = new QWidget(&host);
-    QWidget* cameraPage = new QWidget(&host);
-    StatusDisplay display{link, shared, panel, jogPage, cameraPage};
+    QWidget* panel = new QWidget(&host);
+    QWidget* lensPositions = new QWidget(&host);
+    QWidget* cameraReceived = new QWidget(&host);
+    StatusDisplay display{link, shared, panel, lensPositions, cameraReceived};
     QStringList calls;
 
     Fixture() {
         link.Open(QStringLiteral("fake"), 9600);
-        display.SetLastPosition = [this](float p, float t) { calls << QStringLiteral("position %1 %2").arg(p).arg(t); };
-        display.SetLastDestination = [this](float p, float t) {
+        QObject::connect(&display, &StatusDisplay::positionDecoded, [this](float p, float t) {
+            calls << QStringLiteral("position %1 %2").arg(p).arg(t);
+        });
+        QObject::connect(&display, &StatusDisplay::destinationDecoded, [this](float p, float t) {
             calls << QStringLiteral("destination %1 %2").arg(p).arg(t);
-        };
-        display.MoveRecordStep = [this] { calls << QStringLiteral("record"); };
-        display.ShowEntryDestination = [this](float p, float t) {
+        });
+        QObject::connect(&display, &StatusDisplay::destinationsResynced, [this](float p, float t) {
             calls << QStringLiteral("entry %1 %2").arg(p).arg(t);
-        };
-        display.SetSLButEnabled = [this](bool on) { calls << QStringLiteral("SL buttons %1").arg(on); };
-        display.TourEndCheck = [this] {
-            calls << QStringLiteral("tour end check, fault %1").arg(shared.status.LimitFaultFlag);
-        };
+        });
+        QObject::connect(&display, &StatusDisplay::panUnlimitedChanged,
+                         [this](bool on) { calls << QStringLiteral("pan unlimited %1").arg(on); });
+        QObject::connect(&display, &StatusDisplay::indicatorsUpdated, [this] {
+            calls << QStringLiteral("indicators, fault %1").arg(shared.status.LimitFaultFlag);
+        });
     }
     void Reply(const std::vector<std::uint8_t>& payload) {
         port.Inject(EncodeFrame(ACK, 0, link.UnitId(), payload));
@@ -124,8 +126,7 @@ private slots:
         QCOMPARE(f.Lamp("DesLed"), QStringLiteral("olive"));
         QCOMPARE(f.Gauge().pointerValue(0), 100.0);
         QCOMPARE(f.Gauge().pointerValue(4), -100.0);
-        QCOMPARE(f.calls, (QStringList{"SL buttons 1", "position 100 -100", "entry 100 -100",
-                                       "tour end check, fault 1"}));
+        QCOMPARE(f.calls, (QStringList{"position 100 -100", "entry 100 -100", "indicators, fault 1"}));
     }
 
     void destinationReplyChangesOnlyDestination() {
@@ -156,9 +157,7 @@ private slots:
         QCOMPARE(f.Lamp("DesLed"), QStringLiteral("yellow"));
         QCOMPARE(f.Gauge().pointerValue(3), 13.0);
         QCOMPARE(f.Gauge().pointerValue(7), -8.0);
-        // The monitor records the move before it learns the new destination.
-        QCOMPARE(f.calls, (QStringList{"SL buttons 0", "record", "destination 13.3 -7.5",
-                                       "tour end check, fault 0"}));
+        QCOMPARE(f.calls, (QStringList{"pan unlimited 1", "destination 13.3 -7.5", "indicators, fault 0"}));
     }
 
     void resyncAfterOffsetChange() {
@@ -227,7 +226,7 @@ private slots:
 
     void cameraText() {
         Fixture f;
-        f.display.HexOp1Selected = [](int camera) { return camera == 0; };
+        f.shared.CameraHex = {true, false};
         Status s;
         s.camera1 = {0x41, 0x42};
         s.camera2 = {0x43, 0x44};
@@ -257,7 +256,7 @@ private slots:
         QCOMPARE(f.link.LastReplyCode(), std::uint8_t(0x31));
         QCOMPARE(f.Led("PanPosLED"), 45.0);
         QCOMPARE(f.Lamp("CWLed"), QStringLiteral("yellow"));
-        QCOMPARE(f.calls, QStringList{"tour end check, fault 1"});
+        QCOMPARE(f.calls, QStringList{"indicators, fault 1"});
     }
 
     void oneCameraLayout() {

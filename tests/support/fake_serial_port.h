@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/serial_port.h"
+#include "support/hex.h"
 
 namespace kvx::test {
 
@@ -77,19 +78,5 @@ private:
     OpenFailure failure_ = OpenFailure::None;
     std::deque<std::uint8_t> rx_;
 };
-
-// "02 01 31" -> bytes
-inline std::vector<std::uint8_t> Hex(const char* text) {
-    std::vector<std::uint8_t> out;
-    for (const auto& part : QByteArray(text).split(' '))
-        if (!part.isEmpty()) out.push_back(static_cast<std::uint8_t>(part.toUInt(nullptr, 16)));
-    return out;
-}
-
-inline QByteArray ToHex(const std::vector<std::uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
-        .toHex(' ')
-        .toUpper();
-}
 
 }  // namespace kvx::test

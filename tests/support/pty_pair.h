@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTest>
 
+#include "support/fd_wait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -50,14 +52,17 @@ public:
         QByteArray out;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms && (count < 0 || out.count('\x03') < count)) {
-            QTest::qWait(5);
+        for (;;) {
             char buf[512];
             for (;;) {
                 const auto n = ::read(master_, buf, sizeof buf);
                 if (n <= 0) break;
                 out.append(buf, n);
             }
+            if (count >= 0 && out.count('\x03') >= count) break;
+            const auto left = ms - t.elapsed();
+            if (left <= 0) break;
+            WaitReadable(master_, int(left));
         }
         return out;
     }

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +99,56 @@ private slots:
         QCOMPARE(exit->toolTip(), QString("Terminate Communications And Exit The Program"));
         QVERIFY(w.window.findChild<QLabel*>("Label25"));
         QCOMPARE(w.Action("MenuCOM(2)")->statusTip(), QString("COM2 opens /dev/ttyS1"));
+    }
+
+    // Every section sits on its page or beside the tabs, and the controls beside
+    // the tabs are built by their features there.
+    void sectionsAndPanel() {
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        auto* tabs = w.window.findChild<QTabWidget*>("SSTab1");
+        const struct {
+            const char* section;
+            int page;  // -1: beside the tabs
+        } places[] = {{"JogPadsSection", 0},        {"SoftLimitsSection", 0},  {"LensPositionsSection", 0},
+                      {"MovesSection", 1},          {"OffsetsSection", 1},     {"PresetTableSection", 2},
+                      {"ToursSection", 3},          {"CameraLinksSection", 4}, {"LensSection", 4},
+                      {"VideoSection", 5},          {"FactorySection", 7},     {"MoveMonitorSection", 8},
+                      {"PanelIdentitySection", -1}, {"PanelStopSection", -1}};
+        for (const auto& p : places) {
+            const auto found = w.window.findChildren<QWidget*>(p.section);
+            QVERIFY2(found.size() == 1, p.section);
+            QWidget* expected = p.page < 0 ? w.window.findChild<QWidget*>("SidePanel") : tabs->widget(p.page);
+            QVERIFY2(expected->isAncestorOf(found[0]), p.section);
+        }
+        for (const char* name : {"StopBut", "ResetBut", "CurrIDScroll", "Label22", "Label25", "Command2"}) {
+            auto* control = w.window.findChild<QWidget*>(name);
+            QVERIFY2(control, name);
+            QVERIFY2(!tabs->isAncestorOf(control), name);
+        }
+    }
+
+    // The buttons beside the tabs leave their request for the next poll; the ID
+    // scroll bar sets the address of every following frame.
+    void panelControls() {
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        Link& link = w.window.link();
+        w.window.findChild<QPushButton*>("ResetBut")->click();
+        QCOMPARE(link.JogControl(), std::uint8_t(0x01));
+        w.window.findChild<QPushButton*>("StopBut")->click();
+        QCOMPARE(link.JogControl(), std::uint8_t(0x03));
+        auto* override = w.window.findChild<QPushButton*>("Command2");
+        override->click();
+        QCOMPARE(link.JogControl(), std::uint8_t(0x07));
+        QVERIFY(w.window.Shared().SoftLimitOverride);
+        override->click();
+        QCOMPARE(link.JogControl(), std::uint8_t(0x03));
+        QVERIFY(!w.window.Shared().SoftLimitOverride);
+
+        w.window.findChild<QScrollBar*>("CurrIDScroll")->setValue(7);
+        QCOMPARE(link.UnitId(), std::uint8_t(7));
+        QCOMPARE(w.window.findChild<QLabel*>("Label22")->text(), QString("7"));
     }
 
     void menuClicksRewriteTheFile() {

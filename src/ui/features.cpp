@@ -1,0 +1,49 @@
+#include "ui/features.h"
+
+#include "analyzer/protocol_analyzer.h"
+#include "link/link.h"
+#include "motion/soft_limit_override.h"
+#include "movemon/move_monitor.h"
+#include "presets/stop_button.h"
+#include "setup/unit_identity_panel.h"
+
+namespace kvx {
+
+namespace {
+// The sequence shows its progress on the captions above the position displays.
+ConnectionView WithProgressLines(ConnectionView view, StatusDisplay& status) {
+    view.Label2_0 = status.Label2(0);
+    view.Label2_1 = status.Label2(1);
+    return view;
+}
+}  // namespace
+
+Features::Features(Link& link, Messages& messages, const PageSections& sections, QWidget* window,
+                   QTabWidget* tabs, ConnectionView view)
+    : jogPoll_(link, jogState_),
+      status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
+              sections.Get(Section::CameraReceived)),
+      connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(std::move(view), status_)),
+      help_(messages, window),
+      context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs, &help_} {
+    QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
+                     &StatusDisplay::ApplyOneCameraLayout);
+    BuildAll();
+}
+
+Features::~Features() {
+    // Waiting sequences end before the features they run in go away.
+    connection_.Cancel();
+    features_.clear();
+}
+
+// Every feature, one line each; the order does not matter to the layout.
+void Features::BuildAll() {
+    Add<UnitIdentityPanel>();
+    Add<StopButton>();
+    Add<SoftLimitOverride>();
+    Add<ProtocolAnalyzer>();
+    Add<MoveMonitor>();
+}
+
+}  // namespace kvx

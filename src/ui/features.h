@@ -1,0 +1,62 @@
+#pragma once
+// The composition root: builds the state the features share, the connection
+// sequence and the live status display, then every feature from one context, and
+// owns them all. Adding a feature is one line in features.cpp.
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+#include "help/help_viewer.h"
+#include "status/connection_sequence.h"
+#include "status/feature_context.h"
+#include "status/jog_poll.h"
+#include "status/live_status.h"
+#include "status/startup_registry.h"
+#include "status/status_display.h"
+
+namespace kvx {
+
+class Features {
+public:
+    Features(Link& link, Messages& messages, const PageSections& sections, QWidget* window, QTabWidget* tabs,
+             ConnectionView view);
+    ~Features();
+    Features(const Features&) = delete;
+    Features& operator=(const Features&) = delete;
+
+    SharedState& Shared() { return shared_; }
+    JogState& Jog() { return jogState_; }
+    StartupRegistry& Startup() { return startup_; }
+    ConnectionSequence& Connection() { return connection_; }
+    StatusDisplay& Status() { return status_; }
+    HelpViewer& Help() { return help_; }
+
+    // The feature of type T, if one was built (tests, the shell's key bindings).
+    template <class T>
+    T* Find() const {
+        for (const auto& f : features_)
+            if (auto* t = dynamic_cast<T*>(f.get())) return t;
+        return nullptr;
+    }
+
+private:
+    void BuildAll();
+    template <class F>
+    void Add() {
+        features_.push_back(std::make_unique<F>(context_));
+    }
+
+    SharedState shared_;
+    JogState jogState_;
+    JogPoll jogPoll_;
+    StartupRegistry startup_;
+    StatusDisplay status_;
+    ConnectionSequence connection_;
+    HelpViewer help_;
+    FeatureContext context_;
+    std::vector<std::unique_ptr<QObject>> features_;
+};
+
+}  // namespace kvx

@@ -1,0 +1,25 @@
+#pragma once
+// The shell's sections: for every page of the tabs, and for the column beside
+// them, the empty places the features build into, each in a fixed position.
+
+#include <array>
+
+#include "status/feature_context.h"
+
+class QTabWidget;
+
+namespace kvx {
+
+class ShellSections final : public PageSections {
+public:
+    // Fills every page of `tabs` (in page order) and `panel`, the column beside
+    // the tabs; both have no layout yet.
+    ShellSections(QTabWidget* tabs, QWidget* panel);
+    QWidget* Get(Section section) const override { return widgets_[std::size_t(section)]; }
+
+private:
+    QWidget* Make(Section section, QWidget* parent);
+    std::array<QWidget*, kSectionCount> widgets_{};
+};
+
+}  // namespace kvx

@@ -1,0 +1,59 @@
+#pragma once
+// WindowRig: the main window on the real serial path (QSerialPort) with every
+// COM port mapped to a virtual unit on a pseudo-terminal, and a recorder in
+// place of the message boxes.
+//   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
+//   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
+//   rig.Find<QPushButton>("ExitBut")->click();
+// Link the test with kvx_ui, kvx_sim and kvx_test_support.
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "link/qt_serial_port.h"
+#include "sim/pty_host.h"
+#include "support/recording_messages.h"
+#include "ui/main_window.h"
+
+namespace kvx::test {
+
+struct WindowRig {
+    // The poll runs every kFastPollMs so the start-up reads take a fraction of
+    // their real time; RealTime() puts the 100 ms back for a test that measures.
+    static constexpr int kFastPollMs = 10;
+    explicit WindowRig(sim::SimOptions options = {}) {
+        QString error;
+        host = sim::StartSimulation(options, &error);
+        if (host) devices.MapAll(host->SlavePath());
+        window = std::make_unique<MainWindow>(port, devices, messages, dir.filePath("KVX400.BIN"));
+        window->link().Timer2().setInterval(kFastPollMs);
+    }
+    void RealTime() const { window->link().Timer2().setInterval(Link::kPollIntervalMs); }
+    template <typename T>
+    T* Find(const QString& name) const {
+        return window->findChild<T*>(name);
+    }
+    QString Title() const { return window->windowTitle(); }
+    QTabWidget* Tabs() const { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
+    void Start() const { Find<QPushButton>(QStringLiteral("StartBut"))->click(); }
+    // Start, then wait for the sequence to go online.
+    bool GoOnline(int timeoutMs = 5000) const {
+        QSignalSpy online(&window->Connection(), &ConnectionSequence::online);
+        Start();
+        return online.wait(timeoutMs);
+    }
+    Link& link() const { return window->link(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::PtyHost> host;
+    DeviceMap devices;
+    QtSerialPort port;
+    RecordingMessages messages;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace kvx::test

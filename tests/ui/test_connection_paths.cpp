@@ -1,0 +1,148 @@
+// Start against the virtual unit over a real pseudo-terminal when things go
+// wrong or come twice: a port lost half way, a silent unit, a port that cannot be
+// opened, a bad first reply, Start pressed again, and ExitBut.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "support/hex.h"
+#include "support/window_rig.h"
+#include "widgets/led_display.h"
+
+using namespace kvx;
+using namespace kvx::test;
+using Rig = WindowRig;
+
+class TestConnectionPaths : public QObject {
+    Q_OBJECT
+private slots:
+    // The port failing half way through the start-up reads ends the run without
+    // going online and without a box; closing the window while connecting shows none.
+    void linkLostDuringStartUp() {
+        Rig rig;
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        // The port closes as the first soft-limit query goes out.
+        connect(&rig.link(), &Link::txLine, this, [&rig](const QString& line) {
+            if (line.startsWith("02 00 81 ")) rig.link().Close();
+        });
+        rig.Start();
+        QVERIFY(failed.wait(3000));
+        QCOMPARE(online.size(), 0);
+        QVERIFY(!rig.Tabs()->isEnabled());
+        QCOMPARE(rig.window->findChild<QLabel*>("Label2(1)")->text(), QString("Tilt"));
+        QVERIFY(rig.messages.boxes.isEmpty());
+        QCOMPARE(rig.window->cursor().shape(), Qt::ArrowCursor);
+
+        sim::SimOptions silent;
+        silent.faults.silent = true;
+        Rig closing(silent);
+        closing.window->Connection().Timer1().setInterval(300);
+        closing.Start();
+        QTest::qWait(100);
+        closing.window.reset();
+        QTest::qWait(400);
+        QVERIFY(closing.messages.boxes.isEmpty());
+    }
+
+    void silentUnitGivesUpAfterTheDelay() {
+        sim::SimOptions options;
+        options.faults.silent = true;
+        Rig rig(options);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        QElapsedTimer clock;
+        clock.start();
+        rig.Start();
+        QVERIFY(failed.wait(4000));
+        const auto elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 2400 && elapsed <= 3000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(rig.messages.boxes.size(), 1);
+        QCOMPARE(rig.messages.boxes[0].title, QString("Could Not Establish Connection"));
+        QCOMPARE(rig.messages.boxes[0].text,
+                 QString("There was a problem establishing a connection. Please check your port selection and "
+                         "baud rate and try again."));
+        QVERIFY(!rig.window->link().IsOpen());
+        QVERIFY(!rig.window->link().Timer2().isActive());
+        QVERIFY(rig.Title().endsWith(" Initializing Pan & Tilt"));
+        QVERIFY(!rig.Tabs()->isEnabled());
+    }
+
+    void portThatCannotBeOpened() {
+        Rig rig;
+        rig.devices.MapAll("/dev/kvx400-no-such-device");
+        rig.window->MenuCOMClick(3);
+        rig.Start();
+        QCOMPARE(rig.messages.boxes.size(), 1);
+        QCOMPARE(rig.messages.boxes[0].title, QString("Could Not Open COM3"));
+        QCOMPARE(rig.messages.boxes[0].text,
+                 QString("There was a problem opening the serial port. Please check your port selection under "
+                         "'Port' and try again."));
+        QVERIFY(rig.messages.boxes[0].detail.contains("/dev/kvx400-no-such-device"));
+        QVERIFY(!rig.window->link().IsOpen());
+        QVERIFY(rig.Title().endsWith("At 9600"));
+    }
+
+    void badReplyStillCountsAsTheAnswer() {
+        sim::SimOptions options;
+        options.faults.corruptLrcEvery = 1;
+        Rig rig(options);
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(rig.window->link().Picture(), LinkPicture::Error);
+    }
+
+    // A second Start while the first is still waiting for the unit: one run goes
+    // online, quietly.
+    void startAgainWhileConnecting() {
+        Rig rig;
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        QSignalSpy failed(&rig.window->Connection(), &ConnectionSequence::connectionFailed);
+        rig.Start();
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        QTest::qWait(200);
+        QCOMPARE(online.size(), 1);
+        QCOMPARE(failed.size(), 0);
+        QVERIFY(rig.messages.boxes.isEmpty());
+        QVERIFY(rig.Title().endsWith(" Online"));
+    }
+
+    // ExitBut online: the stop request goes out, its reply comes, the port closes
+    // and the window closes.
+    void exitButClosesTheWindow() {
+        Rig rig;
+        rig.window->show();
+        QVERIFY(rig.GoOnline());
+        QStringList sent;
+        connect(&rig.link(), &Link::txLine, this, [&sent](const QString& line) { sent << line; });
+        QSignalSpy exited(&rig.link(), &Link::exited);
+        rig.Find<QPushButton>("ExitBut")->click();
+        QVERIFY(exited.wait(2000));
+        QVERIFY(!rig.link().IsOpen());
+        QVERIFY(!rig.window->isVisible());
+        QVERIFY(!sent.isEmpty());
+        // The frame carrying the stop request: the poll with bit 1 of its control byte.
+        const QStringList last = TxPayload(sent.last());
+        QVERIFY2(last.size() == 8 && last[0] == "31" && last[1] == "02", qPrintable(sent.last()));
+    }
+
+    void startAgainWhileOnlineReconnects() {
+        Rig rig;
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        rig.Start();
+        QVERIFY(online.wait(5000));
+        rig.Start();
+        QVERIFY(rig.Title().endsWith(" Initializing Pan & Tilt"));
+        QVERIFY(online.wait(5000));
+        QCOMPARE(online.size(), 2);
+        QVERIFY(rig.messages.boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestConnectionPaths)
+#include "test_connection_paths.moc"
