@@ -193,6 +193,7 @@ void Link::ReceiveReply() {
     replyFlag_ = true;
     if (port_.BytesWaiting() > 0) timer4_.stop();
     const DecodedReply r = DecodeReply(port_, unitId_, rxBuffer_);
+    lastReplyStatus_ = r.status;
     if (r.hasRxLine) {
         if (r.address < 100) emit receivingId(r.address);
         rxCount_ = r.stored;

@@ -72,6 +72,8 @@ public:
     // The last reply read: payload, LRC and ETX; RxCount() bytes of it are valid.
     const FrameBuffer& RxBuffer() const { return rxBuffer_; }
     std::size_t RxCount() const { return rxCount_; }
+    // How the link judged the reply it read last (known before rxLine is emitted).
+    ReplyStatus LastReplyStatus() const { return lastReplyStatus_; }
     // Analyzer lines of the last frame sent and received.
     const QString& TXData() const { return txData_; }
     const QString& RXData() const { return rxData_; }
@@ -246,6 +248,7 @@ private:
     FrameBuffer txBuffer_{};
     FrameBuffer rxBuffer_{};
     std::size_t rxCount_ = 0;
+    ReplyStatus lastReplyStatus_ = ReplyStatus::NothingWaiting;
     QString txData_;
     QString rxData_;
     LinkPicture picture_ = LinkPicture::None;

@@ -15,6 +15,7 @@ class QWidget;
 namespace kvx {
 
 class ConnectionSequence;
+class HelpFiles;
 class Link;
 class Messages;
 class StartupRegistry;
@@ -79,6 +80,10 @@ struct FeatureContext {
     const PageSections& sections;
     QWidget* window;   // parent of message boxes, owner of the pointer shape
     QTabWidget* tabs;  // SSTab1
+    // The help window: help->Show("Tour Help.RTF", "Tour Setup") loads a file from
+    // the program's folder and shows it (or the one failure message). Set by the
+    // composition root; a context built without it (a test) leaves it null.
+    HelpFiles* help = nullptr;
 };
 
 }  // namespace kvx

@@ -1,10 +1,12 @@
 #include "ui/features.h"
 
+#include "analyzer/protocol_analyzer.h"
 #include "link/link.h"
 #include "motion/angle_offsets.h"
 #include "motion/jog_pads.h"
 #include "motion/moves.h"
 #include "motion/soft_limits.h"
+#include "movemon/move_monitor.h"
 #include "presets/preset_table.h"
 #include "presets/tab_change.h"
 #include "presets/tours.h"
@@ -27,7 +29,8 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
       status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
               sections.Get(Section::CameraReceived)),
       connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(std::move(view), status_)),
-      context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs} {
+      help_(messages, window),
+      context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs, &help_} {
     QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
                      &StatusDisplay::ApplyOneCameraLayout);
     BuildAll();
@@ -50,6 +53,8 @@ void Features::BuildAll() {
     auto& presets = Add<PresetTable>();
     auto& tabs = Add<TabChangeHandler>(jog, presets);
     QObject::connect(&tabs, &TabChangeHandler::toursTabSelected, &tours, &Tours::EnterToursPage);
+    Add<ProtocolAnalyzer>();
+    Add<MoveMonitor>();
 }
 
 }  // namespace kvx

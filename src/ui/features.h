@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "help/help_viewer.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/jog_poll.h"
@@ -31,6 +32,7 @@ public:
     StartupRegistry& Startup() { return startup_; }
     ConnectionSequence& Connection() { return connection_; }
     StatusDisplay& Status() { return status_; }
+    HelpViewer& Help() { return help_; }
 
     // The feature of type T, if one was built (tests, the shell's key bindings).
     template <class T>
@@ -59,6 +61,7 @@ private:
     StartupRegistry startup_;
     StatusDisplay status_;
     ConnectionSequence connection_;
+    HelpViewer help_;
     FeatureContext context_;
     std::vector<std::unique_ptr<QObject>> features_;
 };
