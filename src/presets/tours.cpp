@@ -17,6 +17,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "widgets/help_files.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -47,6 +48,7 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
       shared_(ctx.shared),
       messages_(ctx.messages),
       window_(ctx.window),
+      help_(ctx.help),
       stop_(ctx),
       page_(BuildTourPage(ctx.sections.Get(Section::Tours))) {
     for (int i = 0; i < kTours; ++i)
@@ -61,8 +63,9 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
     connect(page_.ClearScriptBut, &QPushButton::clicked, this, [this] { link_.SendCommand({kClearTour, CurrentTour_}); });
     connect(page_.Command3, &QPushButton::clicked, this, [this] { link_.SendCommand({kTourCount, CurrentTour_}); });
     connect(page_.ExecScriptBut, &QPushButton::clicked, this, [this] { link_.SendCommand({kExecuteTour, CurrentTour_}); });
-    connect(page_.TourHelpBut, &QPushButton::clicked, this,
-            [this] { emit helpRequested(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")); });
+    connect(page_.TourHelpBut, &QPushButton::clicked, this, [this] {
+        if (help_) help_->Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup"));
+    });
     connect(&stop_, &StopButton::stopPressed, this, &Tours::StopPressed);
     connect(&ctx.status, &StatusDisplay::indicatorsUpdated, this, &Tours::TourEndCheck);
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &Tours::ApplyOneCameraLayout);

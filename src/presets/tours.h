@@ -29,6 +29,7 @@ class QWidget;
 
 namespace kvx {
 
+class HelpFiles;
 class Messages;
 struct FeatureContext;
 struct SharedState;
@@ -62,11 +63,6 @@ public slots:
     // (PresetList's lines, row = preset number); line 0 and "Append" selected.
     void EnterToursPage(const QStringList& presetLines);
 
-signals:
-    // TourHelpBut: the help viewer should show `file` (beside the program) with
-    // the window caption `caption`.
-    void helpRequested(const QString& file, const QString& caption);
-
 private:
     // Decoders; each ignores a reply shorter than the bytes it reads and one
     // naming a tour the unit does not have.
@@ -95,6 +91,7 @@ private:
     SharedState& shared_;
     Messages& messages_;
     QWidget* window_;
+    HelpFiles* help_;
     StopButton stop_;
     TourPage page_;
 

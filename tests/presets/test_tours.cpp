@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -354,11 +355,29 @@ private slots:
         QCOMPARE(r.NextCommand(), QByteArray("56 02"));
         r.Button("ExecScriptBut")->click();
         QCOMPARE(r.NextCommand(), QByteArray("37 02"));
-        QSignalSpy help(r.tours, &Tours::helpRequested);
+    }
+
+    // "Tour Help" shows the tour help file in the help window, captioned "Tour Setup";
+    // without the file, the one message and no window.
+    void tourHelp() {
+        Rig r;
+        QTemporaryDir help;
+        r.window.features().Help().SetDirectory(help.path());
         r.Button("TourHelpBut")->click();
-        QCOMPARE(help.size(), 1);
-        QCOMPARE(help[0][0].toString(), QString("Tour Help.RTF"));
-        QCOMPARE(help[0][1].toString(), QString("Tour Setup"));
+        QCOMPARE(r.messages.boxes.size(), 1);
+        QCOMPARE(r.messages.boxes[0].title, QString("Could Not Open Help File"));
+        QVERIFY(!r.window.features().Help().Window() || !r.window.features().Help().Window()->isVisible());
+
+        QFile file(help.filePath("Tour Help.RTF"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 Select a tour, then add presets to it.\\par}");
+        file.close();
+        r.Button("TourHelpBut")->click();
+        HelpBox* box = r.window.features().Help().Window();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowTitle(), QString("Tour Setup"));
+        QVERIFY(box->RichTextBox1()->toPlainText().contains("Select a tour, then add presets to it."));
+        QCOMPARE(r.messages.boxes.size(), 1);
     }
 
     // A clear reply selects its tour, which reads the now empty tour again.
@@ -426,6 +445,7 @@ private slots:
         r.Reply(status.constData());
         QCOMPARE(r.tours->TourRunning(), !ends);
         QCOMPARE(r.ScriptList()->isEnabled(), ends);
+        QCOMPARE((r.window.link().JogControl() & 0x02) != 0, ends);  // the end also asks the unit to stop
         QCOMPARE(r.Button("ExecScriptBut")->text(), ends ? QString("Execute Tour 1") : QString("Executing Tour 1"));
     }
 
