@@ -42,7 +42,8 @@ TourPlacement PlaceTourLine(int index, int count, std::uint8_t replyCode) {
 }
 
 QString DwellCaption(int seconds) {
-    return QStringLiteral("Dwell %1 %2").arg(seconds).arg(seconds == 1 ? QStringLiteral("Sec") : QStringLiteral("Secs"));
+    const QString unit = seconds == 1 ? QStringLiteral("Sec") : QStringLiteral("Secs");
+    return QStringLiteral("Dwell %1 %2").arg(seconds).arg(unit);
 }
 
 QString ExecuteCaption(int tour) { return QStringLiteral("Execute Tour %1").arg(tour + 1); }

@@ -233,7 +233,8 @@ QWidget* BuildButtons(QWidget* parent, TourPage& p) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    p.ClearScriptBut = Button(row, "ClearScriptBut", QStringLiteral("Clear Tour 1"), QStringLiteral("Clear The Selected Tour"));
+    p.ClearScriptBut =
+        Button(row, "ClearScriptBut", QStringLiteral("Clear Tour 1"), QStringLiteral("Clear The Selected Tour"));
     p.ExecScriptBut = Button(row, "ExecScriptBut", QStringLiteral("Execute Tour 1"),
                              QStringLiteral("Execute The Selected Tour-Press Stop To Terminate"));
     p.Command3 = Button(row, "Command3", QStringLiteral("Tour Count"),

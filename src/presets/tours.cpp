@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "codec/byte_utils.h"
 #include "status/connection_sequence.h"
@@ -60,9 +61,11 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
             [this](int value) { page_.dwellCaption->setText(DwellCaption(value)); });
     connect(page_.VBlankCheck, &QCheckBox::toggled, this,
             [this](bool checked) { BlankBetweenMoves_ = checked ? 255 : 0; });
-    connect(page_.ClearScriptBut, &QPushButton::clicked, this, [this] { link_.SendCommand({kClearTour, CurrentTour_}); });
-    connect(page_.Command3, &QPushButton::clicked, this, [this] { link_.SendCommand({kTourCount, CurrentTour_}); });
-    connect(page_.ExecScriptBut, &QPushButton::clicked, this, [this] { link_.SendCommand({kExecuteTour, CurrentTour_}); });
+    // Clear, count and execute: the command pattern; their replies are decoded when they come.
+    const std::pair<QPushButton*, std::uint8_t> plain[] = {
+        {page_.ClearScriptBut, kClearTour}, {page_.Command3, kTourCount}, {page_.ExecScriptBut, kExecuteTour}};
+    for (const auto& [button, code] : plain)
+        connect(button, &QPushButton::clicked, this, [this, c = code] { link_.SendCommand({c, CurrentTour_}); });
     connect(page_.TourHelpBut, &QPushButton::clicked, this, [this] {
         if (help_) help_->Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup"));
     });

@@ -85,7 +85,8 @@ StatusSnapshot UnitModel::Snapshot(bool destination) const {
     StatusSnapshot s;
     s.pan = Reported(kPan, destination ? motion_.Destination(kPan) : motion_.Position(kPan));
     s.tilt = Reported(kTilt, destination ? motion_.Destination(kTilt) : motion_.Position(kTilt));
-    s.panStatus = static_cast<std::uint8_t>((config_.cameraConfig & 0x03) | motion_.LimitBits(kPan) | drive_.Bits(kPan));
+    s.panStatus =
+        static_cast<std::uint8_t>((config_.cameraConfig & 0x03) | motion_.LimitBits(kPan) | drive_.Bits(kPan));
     s.tiltStatus = static_cast<std::uint8_t>(motion_.LimitBits(kTilt) | drive_.Bits(kTilt));
     std::uint8_t move = motion_.MoveBits();
     move = AssignBit(move, 5, destination);

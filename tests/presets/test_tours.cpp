@@ -1,6 +1,5 @@
 // The "Tours" page on a fake port: controls clicked by name, the frames they
 // write tick by tick, and the replies fed back.
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,114 +11,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "codec/frame_codec.h"
-#include "presets/tours.h"
-#include "support/fake_serial_port.h"
-#include "support/recording_messages.h"
-#include "ui/main_window.h"
+#include "tours_rig.h"
 
 using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// The main window on a fake port that is open but not polled: each Tick() is
-// one Timer2 tick, and Reply() feeds one reply from the unit.
-struct Rig {
-    Rig() : window(port, devices, messages, dir.filePath("KVX400.BIN")) {
-        window.link().Open(QStringLiteral("fake"), 9600);
-        // Waits end by their replies here, not by a time-out of a slow machine.
-        window.link().SetReplyTimeout(60000);
-        window.Tabs()->setEnabled(true);
-        window.Tabs()->setCurrentIndex(3);
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
-        tours = window.features().Find<Tours>();
-    }
-    ~Rig() { window.link().Close(); }
-
-    template <typename T>
-    T* Find(const QString& name) const {
-        return window.findChild<T*>(name);
-    }
-    QPushButton* Button(const char* name) const { return Find<QPushButton>(QLatin1String(name)); }
-    QRadioButton* Radio(const char* name, int i) const {
-        return Find<QRadioButton>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
-    }
-    QListWidget* ScriptList() const { return Find<QListWidget>(QStringLiteral("ScriptList")); }
-    QListWidget* ScriptPreList() const { return Find<QListWidget>(QStringLiteral("ScriptPreList")); }
-
-    // The payload of the frame written at this tick, as hex ("31 00 ..." for a poll).
-    QByteArray Tick() {
-        const auto before = port.writes.size();
-        window.link().PollTick();
-        if (port.writes.size() == before) return {};
-        return ToHex(Payload(port.writes.back()));
-    }
-    // Ticks until a frame other than a poll goes out (at most `limit` ticks).
-    QByteArray NextCommand(int limit = 5) {
-        for (int i = 0; i < limit; ++i) {
-            const QByteArray f = Tick();
-            if (!f.startsWith("31 ")) return f;
-        }
-        return "none";
-    }
-    void Reply(const char* hex) {
-        const std::uint8_t id = window.link().UnitId();
-        port.Inject(EncodeFrame(ACK, id, id, Hex(hex)));
-    }
-    static Bytes Payload(const Bytes& frame) {
-        Bytes out;  // address, payload, LRC
-        for (std::size_t i = 1; i + 1 < frame.size(); ++i)
-            out.push_back(frame[i] == ESC && i + 2 < frame.size() ? std::uint8_t(frame[++i] & 0x7F) : frame[i]);
-        return Bytes(out.begin() + 1, out.end() - 1);
-    }
-    static void DoubleClick(QListWidget* list, int row) {
-        const QRect r = list->visualItemRect(list->item(row));
-        // A view acts on a double-click only on the item the press before it hit.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    QStringList Lines() const {
-        QStringList out;
-        for (int i = 0; i < ScriptList()->count(); ++i) out << ScriptList()->item(i)->text();
-        return out;
-    }
-    // Tour `tour` read with `entries` (hex "A B" each) through its selection.
-    void LoadTour(int tour, const QStringList& entries) {
-        Radio("TourSel", tour)->setChecked(true);
-        QCOMPARE(NextCommand(), QByteArray("56 0") + QByteArray::number(tour));
-        Reply(QStringLiteral("56 %1 %2").arg(tour, 2, 10, QLatin1Char('0')).arg(entries.size(), 2, 16, QLatin1Char('0')).toLatin1());
-        for (int n = 0; n < entries.size(); ++n) {
-            const QByteArray request = QStringLiteral("51 %1 %2").arg(tour, 2, 10, QLatin1Char('0')).arg(n, 2, 16, QLatin1Char('0')).toUpper().toLatin1();
-            QCOMPARE(Tick(), request);
-            Reply((request + ' ' + entries[n].toLatin1()).constData());
-        }
-    }
-    void OfferPresets(int count) {
-        QStringList lines;
-        for (int i = 0; i < count; ++i) lines << QStringLiteral("%1   0.00    0.00").arg(i, 4);
-        tours->EnterToursPage(lines);
-    }
-
-    QTemporaryDir dir;
-    FakeSerialPort port;
-    DeviceMap devices;
-    RecordingMessages messages;
-    MainWindow window;
-    Tours* tours = nullptr;
-    bool exposed = false;
-};
-
+// What a running tour disables.
+const char* const kEditing[] = {"ClearScriptBut", "ScriptList", "ScriptPreList", "TourSel(0)", "TourSel(1)", "TourSel(2)"};
 }  // namespace
 
 class TestTours : public QObject {
     Q_OBJECT
 private slots:
     void initialState() {
-        Rig r;
+        ToursRig r;
         QVERIFY(r.exposed);
         QVERIFY(r.tours);
         for (int i = 0; i < 3; ++i) QVERIFY(!r.Radio("TourSel", i)->isChecked());
@@ -135,7 +41,7 @@ private slots:
 
     // The count, then one entry per tick with no poll between, each line from its reply.
     void loadReadsEveryEntry() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(1, {"41 02", "02 82", "83 0A"});
         QCOMPARE(r.Lines(), (QStringList{" 0   Pre  1    2 Secs   1     N ", " 1   Pre  2    2 Secs   0     Y ",
                                          " 2   Pre  3   10 Secs   2     N "}));
@@ -151,7 +57,7 @@ private slots:
     // The reply to the poll of the tick before may arrive after the count request
     // went out: the load waits on for the count.
     void anEarlierPollReplyDoesNotAnswerTheCount() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01", "02 02", "03 03"});
         r.Radio("TourSel", 1)->setChecked(true);
         QCOMPARE(r.NextCommand(), QByteArray("56 01"));
@@ -165,7 +71,7 @@ private slots:
     }
 
     void aCountOfZeroSendsNoEntryRequest() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(2, {});
         QVERIFY(r.Lines().isEmpty());
         QCOMPARE(r.Find<QLabel>("Label23")->text(), QString("0"));
@@ -174,7 +80,7 @@ private slots:
 
     // A unit that stops answering ends the load at the reply time-out, and the poll resumes.
     void aSilentUnitEndsTheLoad() {
-        Rig r;
+        ToursRig r;
         r.Radio("TourSel", 0)->setChecked(true);
         QCOMPARE(r.NextCommand(), QByteArray("56 00"));
         r.Reply("56 00 40");
@@ -190,7 +96,7 @@ private slots:
     }
 
     void entryRepliesPlaceTheirLines() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01", "02 02", "03 03"});
         r.Reply("55 00 02 05 05");  // the last row: replaced and selected
         QCOMPARE(r.Lines().size(), 3);
@@ -222,7 +128,7 @@ private slots:
     }
     void repliesThatChangeNothing() {
         QFETCH(QByteArray, reply);
-        Rig r;
+        ToursRig r;
         r.LoadTour(1, {"01 01", "02 02"});
         r.ScriptList()->setCurrentRow(1);
         const QStringList lines = r.Lines();
@@ -258,7 +164,7 @@ private slots:
         QFETCH(int, dwell);
         QFETCH(int, tourRow);
         QFETCH(QByteArray, frame);
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});
         r.OfferPresets(8);
         r.Radio("Option1", mode)->setChecked(true);
@@ -267,7 +173,7 @@ private slots:
         QCOMPARE(r.tours->BlankBetweenMoves(), std::uint8_t(blank ? 255 : 0));
         r.Find<QScrollBar>("WaitScroll")->setValue(dwell);
         if (tourRow >= 0) r.ScriptList()->setCurrentRow(tourRow);
-        Rig::DoubleClick(r.ScriptPreList(), 5);
+        ToursRig::DoubleClick(r.ScriptPreList(), 5);
         QCOMPARE(r.NextCommand(), frame);
         QVERIFY(r.messages.boxes.isEmpty());
     }
@@ -282,15 +188,15 @@ private slots:
     void insertAndDeleteReload() {
         QFETCH(bool, insert);
         QFETCH(QByteArray, frame);
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});
         r.OfferPresets(4);
         r.Radio("Option1", 1)->setChecked(true);
         r.ScriptList()->setCurrentRow(1);
         if (insert) {
-            Rig::DoubleClick(r.ScriptPreList(), 3);
+            ToursRig::DoubleClick(r.ScriptPreList(), 3);
         } else {
-            Rig::DoubleClick(r.ScriptList(), 1);
+            ToursRig::DoubleClick(r.ScriptList(), 1);
         }
         QCOMPARE(r.NextCommand(), frame);
         // No poll and no reload until the reply has come.
@@ -313,11 +219,11 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});  // rows, none selected
         r.OfferPresets(4);
         r.Radio("Option1", mode)->setChecked(true);
-        Rig::DoubleClick(r.ScriptPreList(), 2);
+        ToursRig::DoubleClick(r.ScriptPreList(), 2);
         QCOMPARE(r.messages.boxes.size(), 1);
         QCOMPARE(r.messages.boxes[0].title, title);
         QCOMPARE(r.messages.boxes[0].text, text);
@@ -326,7 +232,7 @@ private slots:
 
     // Selecting the "Tours" page offers PresetList's lines, with line 0 and "Append" selected.
     void enteringThePage() {
-        Rig r;
+        ToursRig r;
         r.window.Tabs()->setCurrentIndex(0);
         r.Reply("40 00 00 00 00 00 00 00 00 00 00 00");
         r.Reply("40 01 E2 04 00 1E FB FF 80 40 00 FF");
@@ -347,7 +253,7 @@ private slots:
     }
 
     void buttonsSendForTheCurrentTour() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(2, {});
         r.Button("ClearScriptBut")->click();
         QCOMPARE(r.NextCommand(), QByteArray("50 02"));
@@ -360,7 +266,7 @@ private slots:
     // "Tour Help" shows the tour help file in the help window, captioned "Tour Setup";
     // without the file, the one message and no window.
     void tourHelp() {
-        Rig r;
+        ToursRig r;
         QTemporaryDir help;
         r.window.features().Help().SetDirectory(help.path());
         r.Button("TourHelpBut")->click();
@@ -382,7 +288,7 @@ private slots:
 
     // A clear reply selects its tour, which reads the now empty tour again.
     void clearReplySelectsItsTour() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01"});
         r.Reply("50 02");
         QVERIFY(r.Radio("TourSel", 2)->isChecked());
@@ -395,13 +301,12 @@ private slots:
     }
 
     void executeRunsUntilStop() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(1, {"01 01", "02 02"});
         r.Reply("37 01");
         QVERIFY(r.tours->TourRunning());
         QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Executing Tour 2"));
-        for (const char* name : {"ClearScriptBut", "ScriptList", "ScriptPreList", "TourSel(0)", "TourSel(1)", "TourSel(2)"})
-            QVERIFY2(!r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+        for (const char* name : kEditing) QVERIFY2(!r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
         for (const char* name : {"ExecScriptBut", "Command3", "Option1(0)", "Option1(1)", "Option1(2)", "WaitScroll",
                                  "CamSel(0)", "CamSel(1)", "CamSel(2)", "VBlankCheck"})
             QVERIFY2(r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
@@ -410,13 +315,12 @@ private slots:
         QVERIFY(!r.tours->TourRunning());
         QCOMPARE(r.window.link().JogControl() & 0x02, 0x02);
         QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 2"));
-        for (const char* name : {"ClearScriptBut", "ScriptList", "ScriptPreList", "TourSel(0)", "TourSel(1)", "TourSel(2)"})
-            QVERIFY2(r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+        for (const char* name : kEditing) QVERIFY2(r.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
         QCOMPARE(SelectedRow(r.ScriptList()), 0);
     }
 
     void stopWhileIdle() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});
         r.ScriptList()->setCurrentRow(1);
         r.Button("StopBut")->click();
@@ -439,7 +343,7 @@ private slots:
     void aLimitOrFaultEndsTheRun() {
         QFETCH(QByteArray, status);
         QFETCH(bool, ends);
-        Rig r;
+        ToursRig r;
         r.LoadTour(0, {"01 01"});
         r.Reply("37 00");
         r.Reply(status.constData());
@@ -451,7 +355,7 @@ private slots:
 
     // An empty tour: the message, and the page keeps working with its tour.
     void executingAnEmptyTour() {
-        Rig r;
+        ToursRig r;
         r.LoadTour(2, {});
         r.Reply("37 FF");
         QCOMPARE(r.messages.boxes.size(), 1);
@@ -464,7 +368,7 @@ private slots:
     }
 
     void dwellCaptionFollowsTheScrollBar() {
-        Rig r;
+        ToursRig r;
         auto* scroll = r.Find<QScrollBar>("WaitScroll");
         QCOMPARE(scroll->maximum(), 99);
         QCOMPARE(scroll->pageStep(), 10);
@@ -475,7 +379,7 @@ private slots:
     }
 
     void oneCameraLayout() {
-        Rig r;
+        ToursRig r;
         r.window.Shared().status.CameraConfig = 1;
         emit r.window.Connection().oneCameraLayout();
         for (const char* name : {"VideoFrame", "Label2(50)", "Label2(51)", "Label2(52)", "Label2(53)"})
