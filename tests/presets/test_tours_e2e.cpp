@@ -32,6 +32,9 @@ struct TourRig : WindowRig {
             captions << Find<QLabel>(QStringLiteral("Label2(1)"))->text();
         });
     }
+    // Hidden while the features still live: the jog pads act on the window's
+    // deactivation, which a shown window goes through as it is destroyed.
+    ~TourRig() { window->hide(); }
     // Quick drives, so a tour's moves take a fraction of a second.
     static sim::SimOptions Fast() {
         sim::SimOptions o;

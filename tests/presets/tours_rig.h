@@ -34,7 +34,12 @@ struct ToursRig {
         exposed = QTest::qWaitForWindowExposed(&window);
         tours = window.features().Find<Tours>();
     }
-    ~ToursRig() { window.link().Close(); }
+    ~ToursRig() {
+        window.link().Close();
+        // Hidden while the features still live: the jog pads act on the window's
+        // deactivation, which a shown window goes through as it is destroyed.
+        window.hide();
+    }
 
     template <typename T>
     T* Find(const QString& name) const {
