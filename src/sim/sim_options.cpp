@@ -80,6 +80,7 @@ std::vector<UnitConfig> SimOptions::UnitConfigs() const {
         c.panUnlimited = panUnlimited;
         c.demoContent = demoContent;
         c.alignDelayMs = alignDelayMs;
+        c.homingIndex = homingIndex;
         c.motion.panSpeed = panSpeed;
         c.motion.tiltSpeed = tiltSpeed;
         c.faults = faults;
@@ -104,6 +105,9 @@ void AddSimOptions(QCommandLineParser& p) {
         {QStringLiteral("align-delay"),
          QStringLiteral("Milliseconds the encoder alignment and the homing cycle take (default 3000)."),
          QStringLiteral("MS")},
+        {QStringLiteral("homing-index"),
+         QStringLiteral("Index points the homing cycle finds: 3 both (default), 1 pan only, 2 tilt only, 0 none."),
+         QStringLiteral("0..3")},
         {QStringLiteral("no-demo-content"), QStringLiteral("Start with no presets and no tours.")},
         {QStringLiteral("silent"), QStringLiteral("Fault: never answer.")},
         {QStringLiteral("drop-every"), QStringLiteral("Fault: lose every Nth reply."), QStringLiteral("N")},
@@ -130,6 +134,9 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.alignDelayMs;
     if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
     r.alignDelayMs = static_cast<int>(v);
+    v = r.homingIndex;
+    if (!ReadInteger(p, QStringLiteral("homing-index"), 0, 3, &v, error)) return false;
+    r.homingIndex = static_cast<std::uint8_t>(v);
     if (p.isSet(QStringLiteral("no-demo-content"))) r.demoContent = false;
     if (p.isSet(QStringLiteral("silent"))) r.faults.silent = true;
     v = r.faults.dropEvery;

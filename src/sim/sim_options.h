@@ -4,7 +4,7 @@
 //   --unit-address N (repeatable) / --units 1,2,3   one unit per address (multi-drop)
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
-//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --homing-index 0..3   --no-demo-content
 
 #include <QCommandLineParser>
 #include <QString>
@@ -24,6 +24,7 @@ struct SimOptions {
     double panSpeed = 30.0;
     double tiltSpeed = 15.0;
     int alignDelayMs = 3000;
+    std::uint8_t homingIndex = 0x03;
     bool demoContent = true;
     FaultConfig faults;
 
