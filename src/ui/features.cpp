@@ -3,7 +3,12 @@
 #include "link/link.h"
 #include "motion/soft_limit_override.h"
 #include "presets/stop_button.h"
-#include "setup/unit_identity_panel.h"
+#include "setup/factory_access.h"
+#include "setup/factory_mechanics.h"
+#include "setup/motion_profile.h"
+#include "setup/setup_mechanics.h"
+#include "setup/step_rates.h"
+#include "setup/unit_identity.h"
 
 namespace kvx {
 
@@ -36,7 +41,12 @@ Features::~Features() {
 
 // Every feature, one line each; the order does not matter to the layout.
 void Features::BuildAll() {
-    Add<UnitIdentityPanel>();
+    Add<UnitIdentity>();
+    Add<MotionProfile>();
+    Add<StepRates>();
+    Add<SetupMechanics>();
+    Add<FactoryMechanics>();
+    Add<FactoryAccess>();
     Add<StopButton>();
     Add<SoftLimitOverride>();
 }
