@@ -1,9 +1,12 @@
 #include "setup/setup_mechanics.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "codec/command_code.h"
 #include "setup/factory_procedure.h"
@@ -33,34 +36,41 @@ SetupMechanics::SetupMechanics(FeatureContext& ctx, QObject* parent)
 }
 
 void SetupMechanics::Build(QWidget* section) {
-    auto* grid = new QGridLayout(section);
-    auto* getCen = setup::MakeButton(section, "GetCenBut", QStringLiteral("Get Center Pos"),
+    auto* column = new QVBoxLayout(section);
+    auto* centre = new QGroupBox(QStringLiteral("Center Position"), section);
+    auto* grid = new QGridLayout(centre);
+    auto* getCen = setup::MakeButton(centre, "GetCenBut", QStringLiteral("Get Center Pos"),
                                      QStringLiteral("Returns The Pan & Tilt Resolver Center Readings In Resolver Units"));
     setCenBut_ = setup::MakeButton(
-        section, "SetCenBut", QStringLiteral("Set Center Pos"),
+        centre, "SetCenBut", QStringLiteral("Set Center Pos"),
         QStringLiteral("Sets The Current Platform Position As Center Position And Aligns The Resolvers"));
     grid->addWidget(getCen, 0, 0);
     grid->addWidget(setCenBut_, 1, 0);
-    grid->addWidget(setup::MakeLabel(section, "Label2(23)", QStringLiteral("Pan")), 0, 1);
-    grid->addWidget(setup::MakeLabel(section, "Label2(24)", QStringLiteral("Tilt")), 1, 1);
-    panCentre_ = setup::MakeLabel(section, "Label1(18)", QString());
-    tiltCentre_ = setup::MakeLabel(section, "Label1(19)", QString());
+    grid->addWidget(setup::MakeLabel(centre, "Label2(23)", QStringLiteral("Pan")), 0, 1);
+    grid->addWidget(setup::MakeLabel(centre, "Label2(24)", QStringLiteral("Tilt")), 1, 1);
+    panCentre_ = setup::MakeLabel(centre, "Label1(18)", QString());
+    tiltCentre_ = setup::MakeLabel(centre, "Label1(19)", QString());
     panCentre_->setAccessibleName(QStringLiteral("Pan centre reading"));
     tiltCentre_->setAccessibleName(QStringLiteral("Tilt centre reading"));
     grid->addWidget(panCentre_, 0, 2);
     grid->addWidget(tiltCentre_, 1, 2);
+    grid->setColumnStretch(3, 1);
+    column->addWidget(centre);
 
-    encHomeBut_ = setup::MakeButton(section, "EncHomeBut", QStringLiteral("Homing Cycle"),
+    homingBox_ = new QGroupBox(QStringLiteral("Homing"), section);
+    auto* row = new QHBoxLayout(homingBox_);
+    encHomeBut_ = setup::MakeButton(homingBox_, "EncHomeBut", QStringLiteral("Homing Cycle"),
                                     QStringLiteral("Realigns Pan to the Index Point, Improves Accuracy"));
-    pIndex_ = setup::MakeLabel(section, "Pindex", QString());
-    tIndex_ = setup::MakeLabel(section, "Tindex", QString());
+    pIndex_ = setup::MakeLabel(homingBox_, "Pindex", QString());
+    tIndex_ = setup::MakeLabel(homingBox_, "Tindex", QString());
     pIndex_->setAccessibleName(QStringLiteral("Pan index reading"));
     tIndex_->setAccessibleName(QStringLiteral("Tilt index reading"));
-    grid->addWidget(encHomeBut_, 2, 0);
-    grid->addWidget(pIndex_, 2, 1);
-    grid->addWidget(tIndex_, 2, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(3, 1);
+    pIndex_->setMinimumWidth(70);
+    row->addWidget(encHomeBut_);
+    row->addWidget(pIndex_);
+    row->addWidget(tIndex_, 1);
+    column->addWidget(homingBox_);
+    column->addStretch(1);
 
     connect(getCen, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdGetCenter}); });
     connect(setCenBut_, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdSetCenter}); });
@@ -71,6 +81,8 @@ void SetupMechanics::ApplyOneCameraLayout() {
     for (QWidget* w : {static_cast<QWidget*>(encHomeBut_), static_cast<QWidget*>(setCenBut_),
                        static_cast<QWidget*>(pIndex_), static_cast<QWidget*>(tIndex_)})
         w->hide();
+    // Its caption with them: nothing is left in it.
+    homingBox_->hide();
 }
 
 void SetupMechanics::DecodeCenterReply(std::span<const std::uint8_t> reply) {

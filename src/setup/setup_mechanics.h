@@ -11,6 +11,7 @@
 
 #include "link/link.h"
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -41,6 +42,7 @@ private:
     QWidget* window_;
     QPushButton* setCenBut_ = nullptr;
     QPushButton* encHomeBut_ = nullptr;
+    QGroupBox* homingBox_ = nullptr;
     QLabel* panCentre_ = nullptr;   // Label1(18)
     QLabel* tiltCentre_ = nullptr;  // Label1(19)
     QLabel* pIndex_ = nullptr;
