@@ -43,8 +43,9 @@ struct SetupRig {
         const std::size_t before = port.writes.size();
         window.link().PollTick();
         if (port.writes.size() == before) return {};
+        // The TX line shows a stuffed address as 1B and its own value.
         const QStringList bytes = window.link().TXData().split(' ');
-        const QString address = bytes.value(1) == QLatin1String("1B") ? QString::asprintf("%02X", bytes.value(2).toUInt(nullptr, 16) & 0x7F) : bytes.value(1);
+        const QString address = bytes.value(1) == QLatin1String("1B") ? bytes.value(2) : bytes.value(1);
         return address + QStringLiteral(": ") + TxPayload(window.link().TXData()).join(' ');
     }
     // The frames of ticks until one is a poll (that poll not included).
@@ -62,7 +63,8 @@ struct SetupRig {
     void Reply(const char* payload, int address = -1, int seed = -1) {
         const std::uint8_t id = window.link().UnitId();
         const auto bytes = Hex(payload);
-        port.Inject(EncodeFrame(ACK, address < 0 ? id : std::uint8_t(address), seed < 0 ? id : std::uint8_t(seed), bytes));
+        port.Inject(EncodeFrame(ACK, address < 0 ? id : std::uint8_t(address), seed < 0 ? id : std::uint8_t(seed),
+                                bytes));
     }
 
     // A control's state as text: a scroll bar's value, a label's or text box's text,
