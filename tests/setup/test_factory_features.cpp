@@ -3,6 +3,8 @@
 // of the alignment controls.
 #include <QtTest>
 
+#include <memory>
+
 #include "setup/factory_password.h"
 #include "setup_rig.h"
 
@@ -91,6 +93,19 @@ private slots:
         // A second run can start.
         rig.Click(button);
         QCOMPARE(rig.messages.boxes.size(), 2);
+    }
+
+    // The window goes away while the unit works: the wait ends with the link and
+    // nothing that is gone is touched (the sanitizer build checks this).
+    void windowClosedDuringAProcedure_data() { procedureCancelledSendsNothing_data(); }
+    void windowClosedDuringAProcedure() {
+        QFETCH(QString, button);
+        auto rig = std::make_unique<SetupRig>();
+        rig->messages.answer = true;
+        rig->Click(button);
+        QVERIFY(!rig->Tick().isEmpty());
+        QVERIFY(rig->window.link().BusyFlag());
+        rig.reset();
     }
 
     void procedureCancelledSendsNothing_data() {
