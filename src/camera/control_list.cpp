@@ -62,12 +62,13 @@ QStringList SplitControlListFields(const QString& text) {
 }
 
 ControlListResult ParseControlList(const QByteArray& raw) {
+    for (char c : raw) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' && b != 0x1A)
+            return {std::nullopt, ControlListProblem::NotText};
+    }
     QByteArray data = raw;
     if (const qsizetype eof = data.indexOf('\x1A'); eof >= 0) data.truncate(eof);
-    for (char c : data) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\r' && b != '\n') return {std::nullopt, ControlListProblem::NotText};
-    }
     const QStringList fields = SplitControlListFields(DecodeText(data));
     if (fields.isEmpty()) return {std::nullopt, ControlListProblem::NoTitle};
 

@@ -47,9 +47,9 @@ struct ControlListResult {
 
 // The fields of a list's text, in order.
 QStringList SplitControlListFields(const QString& text);
-// A whole file's bytes: UTF-8 when they are valid UTF-8, else Latin-1; a
-// Ctrl-Z ends the text; other control characters than tab, CR and LF make it
-// no text file.
+// A whole file's bytes: UTF-8 when they are valid UTF-8, else Latin-1. Control
+// characters other than tab, CR, LF and Ctrl-Z make it no text file; a Ctrl-Z
+// (an old editor's end-of-file mark) ends the text.
 ControlListResult ParseControlList(const QByteArray& data);
 // Reads and parses the file at path, refusing one above kMaxControlListBytes.
 ControlListResult ReadControlList(const QString& path);
