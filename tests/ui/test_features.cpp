@@ -24,8 +24,7 @@ private slots:
                  (QStringList{"QueryOffsets", "QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)",
                               "QuerySoftLimit(3)", "ReloadPresets", "TourSel", "GetCenBut", "GetRateBut",
                               "GetPStepBut", "GetTStepBut", "GetCMaxBut", "GetIMaxBut", "GetTOBut", "GetRevBut",
-                              "GetHeatBut", "RevBut", "GetEncBut", "GetLensBut", "GetCamBut", "GetCamTOBut",
-                              "CmdVideoConfig", "CmdAngleDisplay", "CmdNameDisplay"}));
+                              "GetHeatBut", "RevBut", "GetEncBut"}));
     }
 };
 
