@@ -32,6 +32,21 @@ QToolButton* ClickLabel(const QString& name, const QString& toolTip, QWidget* pa
     return b;
 }
 
+// "Cam 1 baud rate" for BaudLabel1, and so on.
+QString Role(const QToolButton* label) {
+    const QString name = label->objectName();
+    const QString camera = QStringLiteral("Cam ") + name.right(1);
+    if (name.startsWith(QLatin1String("Baud"))) return camera + QStringLiteral(" baud rate");
+    if (name.startsWith(QLatin1String("Form"))) return camera + QStringLiteral(" character format");
+    return camera + QStringLiteral(" level");
+}
+
+// Assistive technology reads a button by its name: the name carries the value.
+void Show(QToolButton* label, const QString& value) {
+    label->setText(value);
+    label->setAccessibleName(Role(label) + QLatin1Char(' ') + value);
+}
+
 QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -71,9 +86,8 @@ void CameraLinkSettings::Build(QWidget* section) {
         levelLabel_[at] = ClickLabel("LevelLabel" + n, "Click to Change Cam " + n + " Level Then Press Set Button",
                                      f.frame);
         // No port setting is known until the first reply: the labels show "0".
-        baudLabel_[at]->setAccessibleName("Cam " + n + " baud rate");
-        formLabel_[at]->setAccessibleName("Cam " + n + " character format");
-        levelLabel_[at]->setAccessibleName("Cam " + n + " level");
+        for (QToolButton* label : {baudLabel_[at], formLabel_[at], levelLabel_[at]})
+            Show(label, QStringLiteral("0"));
         camTOLabel_[at] = new QLabel(QStringLiteral("0"), f.frame);
         camTOLabel_[at]->setObjectName(QStringLiteral("CamTOLabel(%1)").arg(i));
         camTOLabel_[at]->setMinimumWidth(camTOLabel_[at]->fontMetrics().horizontalAdvance(QStringLiteral("0000ms")));
@@ -100,7 +114,7 @@ void CameraLinkSettings::Build(QWidget* section) {
         });
         connect(levelLabel_[at], &QToolButton::clicked, this, [this, at] {
             ports_[at] = ToggleLevel(ports_[at]);
-            levelLabel_[at]->setText(LevelName(ports_[at].comm));
+            Show(levelLabel_[at], LevelName(ports_[at].comm));
         });
         connect(camTOSpin_[at], &SpinButton::spinUp, this, [this](int index) { SpinTimeout(index, true); });
         connect(camTOSpin_[at], &SpinButton::spinDown, this, [this](int index) { SpinTimeout(index, false); });
@@ -139,9 +153,9 @@ QCoro::Task<> CameraLinkSettings::GetCamButClick() { co_await link_.SendCommand(
 QCoro::Task<> CameraLinkSettings::GetCamTOButClick() { co_await link_.SendCommand(CameraTimeoutQuery()); }
 
 void CameraLinkSettings::ShowPort(int camera) {
-    const CamPort& p = ports_[std::size_t(camera)];
-    baudLabel_[std::size_t(camera)]->setText(CamBaudNames()[p.baudIndex]);
-    formLabel_[std::size_t(camera)]->setText(CamFormatNames()[p.formatIndex]);
+    const auto at = std::size_t(camera);
+    Show(baudLabel_[at], CamBaudNames()[ports_[at].baudIndex]);
+    Show(formLabel_[at], CamFormatNames()[ports_[at].formatIndex]);
 }
 
 void CameraLinkSettings::SpinTimeout(int camera, bool up) {
@@ -155,7 +169,7 @@ void CameraLinkSettings::DecodeCameraCommReply(std::span<const std::uint8_t> rep
     for (std::size_t i = 0; i < 2; ++i) {
         ports_[i] = DecodeCamComm(reply[1 + i]);
         ShowPort(int(i));
-        levelLabel_[i]->setText(LevelName(ports_[i].comm));
+        Show(levelLabel_[i], LevelName(ports_[i].comm));
     }
 }
 
