@@ -1,5 +1,10 @@
 #include "ui/features.h"
 
+#include "camera/camera_link_settings.h"
+#include "camera/camera_pass_through.h"
+#include "camera/lens_configuration.h"
+#include "camera/osd_settings.h"
+#include "camera/video_configuration.h"
 #include "link/link.h"
 #include "motion/soft_limit_override.h"
 #include "presets/stop_button.h"
@@ -49,6 +54,11 @@ void Features::BuildAll() {
     Add<FactoryAccess>();
     Add<StopButton>();
     Add<SoftLimitOverride>();
+    Add<CameraLinkSettings>();
+    Add<CameraPassThrough>();
+    Add<LensConfiguration>();
+    Add<VideoConfiguration>();
+    Add<OsdSettings>();
 }
 
 }  // namespace kvx

@@ -22,8 +22,7 @@ private slots:
         MainWindow window(port, devices, messages, dir.filePath("KVX400.BIN"));
         QCOMPARE(window.features().Startup().Unregistered(),
                  (QStringList{"QueryOffsets", "QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)",
-                              "QuerySoftLimit(3)", "ReloadPresets", "TourSel", "GetLensBut", "GetCamBut", "GetCamTOBut",
-                              "CmdVideoConfig", "CmdAngleDisplay", "CmdNameDisplay"}));
+                              "QuerySoftLimit(3)", "ReloadPresets", "TourSel"}));
     }
 };
 
