@@ -159,7 +159,7 @@ QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
     }
     alignAnswered_ = false;
     initEncBut_->setEnabled(false);
-    co_await RunProcedure(link_, +C::CmdInitEncoderAlign, kTimeoutAfterAlignmentMs);
+    co_await RunProcedure(link_, +C::CmdInitEncoderAlign, procedureTimeoutMs_, kTimeoutAfterAlignmentMs);
     if (!self) co_return;
     initEncBut_->setEnabled(true);
     aligning_ = false;

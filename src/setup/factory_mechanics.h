@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include "setup/factory_procedure.h"
+
 #include <QCoroTask>
 
 #include <array>
@@ -28,6 +30,8 @@ class FactoryMechanics : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutAfterAlignmentMs = 1000;
+    // The reply time-out while the procedure runs (tests shorten it).
+    void SetProcedureTimeout(int ms) { procedureTimeoutMs_ = ms; }
 
     explicit FactoryMechanics(FeatureContext& ctx, QObject* parent = nullptr);
 
@@ -40,6 +44,7 @@ public:
     QCoro::Task<> InitialEncoderAlign();
 
 private:
+    int procedureTimeoutMs_ = kProcedureTimeoutMs;
     void BuildDirections(QWidget* group);
     void BuildEncoders(QWidget* group);
     void BuildAlignment(QWidget* group);

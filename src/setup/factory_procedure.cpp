@@ -4,8 +4,8 @@
 
 namespace kvx {
 
-QCoro::Task<bool> RunProcedure(Link& link, std::uint8_t code, int timeoutAfterMs) {
-    link.SetReplyTimeout(kProcedureTimeoutMs);
+QCoro::Task<bool> RunProcedure(Link& link, std::uint8_t code, int procedureTimeoutMs, int timeoutAfterMs) {
+    link.SetReplyTimeout(procedureTimeoutMs);
     auto hold = link.HoldBusy();
     std::vector<std::uint8_t> request{code};
     const bool sent = co_await link.SendPacket(std::move(request));

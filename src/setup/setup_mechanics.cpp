@@ -119,7 +119,7 @@ QCoro::Task<> SetupMechanics::HomingCycle() {
     tIndex_->setText(QStringLiteral("Looking..."));
     homingAnswered_ = false;
     encHomeBut_->setEnabled(false);
-    co_await RunProcedure(link_, +C::CmdHomingCycle, kTimeoutAfterHomingMs);
+    co_await RunProcedure(link_, +C::CmdHomingCycle, procedureTimeoutMs_, kTimeoutAfterHomingMs);
     if (!self) co_return;
     encHomeBut_->setEnabled(true);
     homing_ = false;

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include "setup/factory_procedure.h"
+
 #include <QCoroTask>
 
 #include <span>
@@ -25,6 +27,8 @@ class SetupMechanics : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutAfterHomingMs = 250;
+    // The reply time-out while the procedure runs (tests shorten it).
+    void SetProcedureTimeout(int ms) { procedureTimeoutMs_ = ms; }
 
     explicit SetupMechanics(FeatureContext& ctx, QObject* parent = nullptr);
 
@@ -34,6 +38,7 @@ public:
     QCoro::Task<> HomingCycle();
 
 private:
+    int procedureTimeoutMs_ = kProcedureTimeoutMs;
     void Build(QWidget* section);
     void ApplyOneCameraLayout();
 

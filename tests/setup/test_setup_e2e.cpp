@@ -11,6 +11,7 @@
 
 #include "codec/frame_codec.h"
 #include "support/hex.h"
+#include "setup/factory_mechanics.h"
 #include "support/window_rig.h"
 
 using namespace kvx;
@@ -155,19 +156,21 @@ private slots:
         QVERIFY(rig.messages.boxes.size() == 1);
     }
 
-    // A unit that takes 25 s: after the 20 s reply time-out the labels say so.
-    void alignmentWithoutAnAnswerWithin20s() {
+    // A unit slower than the procedure's reply time-out (20 s, shortened here to
+    // 1.5 s against a unit that takes 3 s): the labels say so.
+    void alignmentWithoutAnAnswerInTime() {
         sim::SimOptions options;
-        options.alignDelayMs = 25000;
+        options.alignDelayMs = 3000;
         WindowRig rig(options);
+        rig.window->features().Find<FactoryMechanics>()->SetProcedureTimeout(1500);
         QVERIFY(rig.GoOnline());
         rig.messages.answer = true;
         QElapsedTimer clock;
         clock.start();
         rig.Find<QPushButton>("InitEncBut")->click();
-        QCOMPARE(rig.link().Timer4().interval(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(Text(rig, "Label39"), QString("No Reply"), 23000);
-        QVERIFY2(clock.elapsed() >= 19500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(rig.link().Timer4().interval(), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(Text(rig, "Label39"), QString("No Reply"), 2500);
+        QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(Text(rig, "Label40"), QString("No Reply"));
         QVERIFY(!rig.link().BusyFlag());
         QCOMPARE(rig.link().Timer4().interval(), 1000);
