@@ -155,6 +155,23 @@ private slots:
         QCOMPARE(w.messages.boxes.size(), 0);
     }
 
+    // The window going away mid-sequence: the closing link ends every wait and the
+    // sequence runs to its end before any feature is destroyed (the sanitizer
+    // build catches a sequence resumed in a destroyed feature).
+    void windowClosesMidSequence() {
+        auto w = std::make_unique<Offsets>();
+        QSignalSpy finished(&w->Feature(), &AngleOffsets::sequenceFinished);
+        w->Find<QPushButton>("AlignCenBut")->click();
+        QTRY_VERIFY(w->link().BusyFlag());
+        w->Tick();
+        w->Reply("82 00 00 00 00 00 00");
+        QVERIFY(w->link().BusyFlag());  // the first limit query waits for its slot
+        w->link().Close();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(w->Tabs()->isEnabled());
+        w.reset();
+    }
+
     // The entry steps stop at +-180 and +-90.
     void entryBounds() {
         Offsets w;
