@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 #include "motion/jog_pads.h"
 #include "motion/moves.h"
@@ -54,6 +55,17 @@ struct MotionRig {
     }
     Bytes Request(const Bytes& payload) const { return EncodeRequest(window.link().UnitId(), payload); }
     Bytes Request(const char* hex) const { return Request(Hex(hex)); }
+
+    // A status reply (0x31, no camera bytes) from the unit, as if it answered a poll.
+    void StatusReply(double pan, double tilt, std::uint8_t moveStatus = 0) {
+        Bytes p{0x31};
+        for (double a : {pan, tilt}) {
+            const auto s = Split24(DegreesToWire(a));
+            p.insert(p.end(), {s.low, s.mid, s.high});
+        }
+        p.insert(p.end(), {0, 0, moveStatus, 0, 0, 0, 0, 0, 0});
+        port.Inject(EncodeFrame(ACK, window.link().UnitId(), window.link().UnitId(), p));
+    }
 
     QTemporaryDir dir;
     FakeSerialPort port;
