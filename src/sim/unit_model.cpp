@@ -109,7 +109,7 @@ std::optional<ModelReply> UnitModel::Handle(std::span<const std::uint8_t> p, dou
     lastFrameAt_ = nowMs;
 
     if (auto r = HandleMotion(p)) return ModelReply{*r};
-    if (auto r = HandlePreset(p)) return ModelReply{*r};
+    if (auto r = HandlePreset(p)) return ModelReply{*r, p[0] == +C::CmdClearPresets ? config_.clearDelayMs : 0};
     if (auto r = HandleCentre(p)) return ModelReply{*r};
     if (auto r = HandleAlignment(p)) return ModelReply{*r, config_.alignDelayMs};
     if (auto r = tours_.Handle(p)) return ModelReply{*r};

@@ -6,8 +6,13 @@
 #include "camera/osd_settings.h"
 #include "camera/video_configuration.h"
 #include "link/link.h"
-#include "motion/soft_limit_override.h"
+#include "motion/angle_offsets.h"
+#include "motion/jog_pads.h"
+#include "motion/moves.h"
+#include "motion/soft_limits.h"
+#include "presets/preset_table.h"
 #include "presets/stop_button.h"
+#include "presets/tab_change.h"
 #include "setup/factory_access.h"
 #include "setup/factory_mechanics.h"
 #include "setup/motion_profile.h"
@@ -53,12 +58,17 @@ void Features::BuildAll() {
     Add<FactoryMechanics>();
     Add<FactoryAccess>();
     Add<StopButton>();
-    Add<SoftLimitOverride>();
     Add<CameraLinkSettings>();
     Add<CameraPassThrough>();
     Add<LensConfiguration>();
     Add<VideoConfiguration>();
     Add<OsdSettings>();
+    Add<SoftLimits>();
+    Add<AngleOffsets>();
+    auto& jog = Add<JogPads>();
+    Add<Moves>();
+    auto& presets = Add<PresetTable>();
+    Add<TabChangeHandler>(jog, presets);
 }
 
 }  // namespace kvx

@@ -46,6 +46,7 @@ private slots:
         QTest::newRow("address list") << QStringList{"--units", "1,x"} << "units";
         QTest::newRow("negative delay") << QStringList{"--reply-delay", "-5"} << "reply-delay";
         QTest::newRow("zero speed") << QStringList{"--pan-speed", "0"} << "pan-speed";
+        QTest::newRow("clear delay over a minute") << QStringList{"--clear-delay", "60001"} << "clear-delay";
         QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
         QTest::newRow("homing index 4") << QStringList{"--homing-index", "4"} << "homing-index";
     }

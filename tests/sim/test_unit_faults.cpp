@@ -81,18 +81,21 @@ private slots:
         QCOMPARE(DecodeOne(FromQByteArray(out[1][0].toByteArray()), 1).payload.front(), std::uint8_t(0x9A));
     }
 
-    // The alignment procedures answer late and the unit hears nothing meanwhile.
-    void alignmentProceduresAnswerLate_data() {
+    // The alignment procedures and the preset clear answer late and the unit
+    // hears nothing meanwhile.
+    void slowProceduresAnswerLate_data() {
         QTest::addColumn<Bytes>("request");
         QTest::addColumn<Bytes>("reply");
         QTest::newRow("9D") << Hex("9D") << Hex("9D 00 80 00 00 80 00");
         QTest::newRow("9E") << Hex("9E") << Hex("9E 03 00 80 00 00 80 00");
+        QTest::newRow("94") << Hex("94") << Hex("94");
     }
-    void alignmentProceduresAnswerLate() {
+    void slowProceduresAnswerLate() {
         QFETCH(Bytes, request);
         QFETCH(Bytes, reply);
         sim::UnitConfig c = UnitOnWire::Defaults();
         c.alignDelayMs = 60;
+        c.clearDelayMs = 60;
         UnitOnWire w(c);
         QSignalSpy out(w.unit.get(), &sim::VirtualUnit::output);
         QVERIFY(w.Send(request).empty());
