@@ -148,7 +148,6 @@ void AngleOffsets::SetCaptions(const QString& group, const QString& pan, const Q
 }
 
 QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
-    running_ = true;
     tabs_->setEnabled(false);
     window_->setCursor(Qt::WaitCursor);
     SetCaptions(QStringLiteral("Reloading Tables"), QStringLiteral("Reinitializing"), QStringLiteral("Reinitializing"));
@@ -175,7 +174,6 @@ QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
     SetCaptions(kGroupCaption, QStringLiteral("Pan"), QStringLiteral("Tilt"));
     window_->unsetCursor();
     tabs_->setEnabled(true);
-    running_ = false;
     emit sequenceFinished();
 }
 

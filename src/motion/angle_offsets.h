@@ -43,9 +43,8 @@ public:
     // One of 0x80, 0x82, 0x83, 0x84, then the reloads; the tabs are disabled meanwhile.
     QCoro::Task<> OffsetAdjustSequence(std::uint8_t code);
 
-    bool Running() const { return running_; }
-
 signals:
+    // The captions, the pointer and the tabs are back.
     void sequenceFinished();
 
 private:
@@ -61,7 +60,6 @@ private:
     QLabel* label2_6_ = nullptr;
     DigitSpinner* panCorLed_ = nullptr;
     DigitSpinner* tiltCorLed_ = nullptr;
-    bool running_ = false;
     Link::RouteToken route_;
     YieldOnce yield_;  // last: see yield_once.h
 };

@@ -66,7 +66,7 @@ void JogPadBase::hideEvent(QHideEvent* event) {
 }
 
 void JogPadBase::focusOutEvent(QFocusEvent* event) {
-    Stop();
+    StopKeys();
     update();
     QWidget::focusOutEvent(event);
 }
@@ -113,6 +113,10 @@ void PanTiltPad::Stop() {
     keys_ = {};
     PanTiltPadStop(state_);
     update();
+}
+
+void PanTiltPad::StopKeys() {
+    if (keys_.any()) Stop();
 }
 
 bool PanTiltPad::Key(QKeyEvent* event, bool down) {
@@ -228,6 +232,10 @@ void LensPadWidget::Stop() {
     pageUp_ = pageDown_ = false;
     LensPadStop(state_, pad_);
     update();
+}
+
+void LensPadWidget::StopKeys() {
+    if (pageUp_ || pageDown_) Stop();
 }
 
 bool LensPadWidget::Key(QKeyEvent* event, bool down) {

@@ -23,6 +23,8 @@ public:
 protected:
     // Zero the speeds this pad drives and forget held keys.
     virtual void Stop() = 0;
+    // End a jog driven by held keys (focus lost); a mouse jog goes on to its release.
+    virtual void StopKeys() = 0;
     void ApplyPointer(PadPointer pointer);
     // The VB-style code of a press (the button that went down) or of a move (all
     // buttons held): 1 left, 2 right, 4 middle, summed.
@@ -55,6 +57,7 @@ signals:
 
 protected:
     void Stop() override;
+    void StopKeys() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,6 +83,7 @@ public:
 
 protected:
     void Stop() override;
+    void StopKeys() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

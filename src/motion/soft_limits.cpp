@@ -80,7 +80,8 @@ void SoftLimits::BuildLimits(QWidget* outer) {
         button->setToolTip(QString::fromLatin1(kSetTips[i]));
         auto* value = new QLabel(QStringLiteral("0.00"), section);
         value->setObjectName(QStringLiteral("Label13(%1)").arg(i));
-        value->setAccessibleName(QString::fromLatin1(kLimitRoles[i]));
+        // The name stays the text, so assistive technology reads the value; the role goes in the description.
+        value->setAccessibleDescription(QString::fromLatin1(kLimitRoles[i]));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-83886.08")));
         // Two columns of button and value: CW, CCW above Up, Down.

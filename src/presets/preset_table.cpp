@@ -195,6 +195,9 @@ QStringList PresetTable::LinesFromTables() const {
 }
 
 QCoro::Task<bool> PresetTable::ReloadPresets() {
+    // Nothing to read from a closed port; returning at once also lets a sequence
+    // that the closing link ends run to its end before its owner goes away.
+    if (!link_.IsOpen()) co_return false;
     const bool going = co_await yield_.Once();
     if (!going) co_return false;
     presetList_->clear();

@@ -315,8 +315,8 @@ std::optional<Bytes> UnitModel::HandleAlignment(std::span<const std::uint8_t> p)
         return out;
     }
     if (code == +C::CmdHomingCycle) {
-        // Both index points found, each at the resolver's centre reading.
-        out.push_back(0x03);
+        // The index points the unit is set to find, each at the resolver's centre reading.
+        out.push_back(static_cast<std::uint8_t>(config_.homingIndex & 0x03));
         Put24(out, setup_.centre[0]);
         Put24(out, setup_.centre[1]);
         return out;

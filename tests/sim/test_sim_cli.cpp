@@ -48,30 +48,8 @@ private slots:
         QTest::newRow("zero speed") << QStringList{"--pan-speed", "0"} << "pan-speed";
         QTest::newRow("clear delay over a minute") << QStringList{"--clear-delay", "60001"} << "clear-delay";
         QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
-        QTest::newRow("tour 4 corrupt") << QStringList{"--corrupt-tour", "4"} << "corrupt-tour";
-        QTest::newRow("tour 0 full") << QStringList{"--full-tour", "0"} << "full-tour";
-        QTest::newRow("fault after 0 ms") << QStringList{"--direction-fault-after", "0"} << "direction-fault-after";
-        QTest::newRow("fault after x") << QStringList{"--timeout-fault-after", "x"} << "timeout-fault-after";
+        QTest::newRow("homing index 4") << QStringList{"--homing-index", "4"} << "homing-index";
     }
-    // Tours on the command line are numbered as the window shows them, 1..3.
-    void tourAndDriveFaultOptions() {
-        sim::SimOptions o;
-        QString message;
-        QCOMPARE(sim::ParseSimCommandLine({"kvx400-sim", "--full-tour", "3", "--corrupt-tour", "1",
-                                           "--direction-fault-after", "400", "--timeout-fault-after", "900"},
-                                          &o, &message),
-                 sim::SimCommandLine::Run);
-        const sim::UnitConfig c = o.UnitConfigs().front();
-        QCOMPARE(c.fullTour, 2);
-        QCOMPARE(c.faults.corruptTour, 0);
-        QCOMPARE(c.faults.directionFaultAfterMs, 400);
-        QCOMPARE(c.faults.timeoutFaultAfterMs, 900);
-        const sim::UnitConfig plain = sim::SimOptions{}.UnitConfigs().front();
-        QCOMPARE(plain.fullTour, -1);
-        QCOMPARE(plain.faults.corruptTour, -1);
-        QCOMPARE(plain.faults.directionFaultAfterMs, 0);
-    }
-
     void badOptions() {
         QFETCH(QStringList, args);
         QFETCH(QString, named);
@@ -82,6 +60,15 @@ private slots:
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(named), qPrintable(err));
         QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
+    void homingIndexOption() {
+        sim::SimOptions options;
+        QString message;
+        QCOMPARE(sim::ParseSimCommandLine({"kvx400-sim", "--homing-index", "1"}, &options, &message),
+                 sim::SimCommandLine::Run);
+        QCOMPARE(int(options.UnitConfigs().front().homingIndex), 1);
+        QCOMPARE(int(sim::SimOptions{}.UnitConfigs().front().homingIndex), 3);
     }
 };
 

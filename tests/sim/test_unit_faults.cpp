@@ -110,6 +110,28 @@ private slots:
         QCOMPARE(out.size(), 1);  // the poll heard while busy was never answered
     }
 
+    // The homing cycle reports the index points the unit is set to find.
+    void homingFindsTheConfiguredIndexPoints_data() {
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("both") << 3 << QByteArray("9E 03 00 80 00 00 80 00");
+        QTest::newRow("pan only") << 1 << QByteArray("9E 01 00 80 00 00 80 00");
+        QTest::newRow("tilt only") << 2 << QByteArray("9E 02 00 80 00 00 80 00");
+        QTest::newRow("none") << 0 << QByteArray("9E 00 00 80 00 00 80 00");
+    }
+    void homingFindsTheConfiguredIndexPoints() {
+        QFETCH(int, found);
+        QFETCH(QByteArray, reply);
+        sim::UnitConfig c = UnitOnWire::Defaults();
+        c.alignDelayMs = 10;
+        c.homingIndex = static_cast<std::uint8_t>(found);
+        UnitOnWire w(c);
+        QSignalSpy out(w.unit.get(), &sim::VirtualUnit::output);
+        QVERIFY(w.Send(Hex("9E")).empty());
+        QTRY_COMPARE_WITH_TIMEOUT(out.size(), 1, 2000);
+        QCOMPARE(ToHex(DecodeOne(FromQByteArray(out[0][0].toByteArray()), 1).payload), reply);
+    }
+
     void cameraConfigIsReported_data() {
         QTest::addColumn<int>("config");
         for (int i = 0; i < 4; ++i) QTest::addRow("%d", i) << i;
