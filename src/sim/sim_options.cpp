@@ -122,6 +122,8 @@ std::vector<UnitConfig> SimOptions::UnitConfigs() const {
         c.panUnlimited = panUnlimited;
         c.demoContent = demoContent;
         c.alignDelayMs = alignDelayMs;
+        c.homingIndex = homingIndex;
+        c.clearDelayMs = clearDelayMs;
         c.motion.panSpeed = panSpeed;
         c.motion.tiltSpeed = tiltSpeed;
         c.motion.arrivalError = arrivalError;
@@ -156,6 +158,11 @@ void AddSimOptions(QCommandLineParser& p) {
         {QStringLiteral("align-delay"),
          QStringLiteral("Milliseconds the encoder alignment and the homing cycle take (default 3000)."),
          QStringLiteral("MS")},
+        {QStringLiteral("homing-index"),
+         QStringLiteral("Index points the homing cycle finds: 3 both (default), 1 pan only, 2 tilt only, 0 none."),
+         QStringLiteral("0..3")},
+        {QStringLiteral("clear-delay"),
+         QStringLiteral("Milliseconds clearing the preset table takes (default 3000)."), QStringLiteral("MS")},
         {QStringLiteral("no-demo-content"), QStringLiteral("Start with no presets and no tours.")},
         {QStringLiteral("arrival-error"),
          QStringLiteral("Automatic moves end DEG degrees short of their destination (default 0)."),
@@ -192,6 +199,12 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.alignDelayMs;
     if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
     r.alignDelayMs = static_cast<int>(v);
+    v = r.homingIndex;
+    if (!ReadInteger(p, QStringLiteral("homing-index"), 0, 3, &v, error)) return false;
+    r.homingIndex = static_cast<std::uint8_t>(v);
+    v = r.clearDelayMs;
+    if (!ReadInteger(p, QStringLiteral("clear-delay"), 0, 60000, &v, error)) return false;
+    r.clearDelayMs = static_cast<int>(v);
     if (p.isSet(QStringLiteral("no-demo-content"))) r.demoContent = false;
     if (!ReadDegrees(p, QStringLiteral("arrival-error"), 0.0, 360.0, &r.arrivalError, error)) return false;
     if (!ReadAngles<4>(p, QStringLiteral("soft-limits"),

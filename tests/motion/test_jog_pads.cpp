@@ -146,9 +146,12 @@ private slots:
 
     void rightButtonCyclesTheCombination() {
         JogRig rig;
-        // Not yet on the page: the right button does nothing.
+        // Off the page (the tab-change handler enters Jog when the rig shows it, so
+        // leave it first): the right button does nothing.
+        rig.Pads().LeaveJog();
+        const QString before = rig.Label3();
         QTest::mouseClick(rig.Pad(), Qt::RightButton, {}, {50, 50});
-        QCOMPARE(rig.Label3(), QStringLiteral("Jog Disabled"));
+        QCOMPARE(rig.Label3(), before);
         QTest::mousePress(rig.Pad(), Qt::LeftButton, {}, {1, 1});
         QCOMPARE(Hex(rig.Tick()), Hex(Poll(rig, 0x00, {0, 0, 0, 0, 0, 0})));
         QTest::mouseRelease(rig.Pad(), Qt::LeftButton, {}, {1, 1});
