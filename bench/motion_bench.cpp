@@ -33,7 +33,6 @@
 #include <vector>
 
 #include "link/qt_serial_port.h"
-#include "motion/jog_pads.h"
 #include "sim/virtual_unit.h"
 #include "ui/main_window.h"
 #include "widgets/messages.h"
@@ -190,7 +189,6 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    window.features().Find<kvx::JogPads>()->EnterJog();
     QWidget* pad = window.findChild<QWidget*>(QStringLiteral("JogBox"));
     Wait(1000);
 
