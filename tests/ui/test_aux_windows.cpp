@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("TXData")->text(), f.window.link().TXData());
         QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("CapRXData")->text(), f.window.link().RXData());
         f.Status(3.0f, 4.0f);
-        QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("RXData")->text(), f.window.link().RXData());
+        QTRY_COMPARE(f.Analyzer()->findChild<QLineEdit*>("RXData")->text(), f.window.link().RXData());
         QTRY_COMPARE(f.Analyzer()->History().rowCount(), 4);  // two polls, two replies
     }
 

@@ -165,9 +165,9 @@ private slots:
         for (const QString& line : lines.mid(1)) {
             const QStringList c = line.split(',');
             QCOMPARE(c.size(), 7);
-            if (c[6] == QStringLiteral("time-out")) continue;
-            (c[1] == QStringLiteral("TX") ? savedTx : savedRx) << c[5];
-            if (c[1] == QStringLiteral("RX")) QCOMPARE(c[6], QStringLiteral("good"));
+            if (c[5] == QStringLiteral("time-out")) continue;
+            (c[1] == QStringLiteral("TX") ? savedTx : savedRx) << c[6];
+            if (c[1] == QStringLiteral("RX")) QCOMPARE(c[5], QStringLiteral("good"));
         }
         QVERIFY(savedTx.size() > 50);
         // What was saved is what the wire carried; only the last frame or two may
