@@ -92,7 +92,7 @@ DataWatch::DataWatch(const FrameHistory& history, QWidget* parent)
     refresh_ = new QTimer(this);
     refresh_->setInterval(kRefreshMs);
     connect(refresh_, &QTimer::timeout, this, &DataWatch::RefreshHistory);
-    resize(760, 560);
+    resize(900, 600);
 }
 
 QWidget* DataWatch::BuildHistory() {
@@ -133,20 +133,17 @@ QWidget* DataWatch::BuildHistory() {
     controls->addWidget(count_);
     controls->addWidget(save_);
 
-    // One fixed-pitch line per frame under a heading line of the same widths. A
+    // One fixed-pitch line per frame under a heading of the same widths. A
     // list of uniform rows keeps no per-row geometry, so following 100,000 rows
     // costs a repaint of the visible ones and nothing per row.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto* heading = new QLabel(HistoryModel::HeaderLine(), group);
-    heading->setObjectName(QStringLiteral("HistoryHeading"));
-    heading->setFont(fixed);
-    heading->setTextInteractionFlags(Qt::NoTextInteraction);
     view_ = new HistoryList(model_, group);
     view_->setObjectName(QStringLiteral("HistoryView"));
     view_->setAccessibleName(QStringLiteral("Frame history"));
     view_->setToolTip(QStringLiteral("The last frames sent and received"));
     view_->setAccessibleDescription(view_->toolTip());
     view_->setFont(fixed);
+    view_->SetHeading(HistoryModel::HeaderLine());
     // The chosen row in full, to copy from (and for screen readers).
     frame_ = new QLineEdit(group);
     frame_->setObjectName(QStringLiteral("HistoryFrame"));
@@ -169,7 +166,6 @@ QWidget* DataWatch::BuildHistory() {
 
     auto* layout = new QVBoxLayout(group);
     layout->addLayout(controls);
-    layout->addWidget(heading);
     layout->addWidget(view_, 1);
     layout->addWidget(frame_);
     return group;

@@ -15,7 +15,27 @@ namespace kvx {
 
 namespace {
 constexpr int kLineChars = 130;  // the widest line: the fields and a long frame's start
-}
+constexpr int kTextX = 4;        // the rows' left margin
+
+// Paints the list's heading in the margin above the rows.
+class HeadingStrip : public QWidget {
+public:
+    explicit HeadingStrip(HistoryList& list) : QWidget(&list), list_(list) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().buttonText().color());
+        p.setFont(list_.font());
+        p.drawText(QRect(kTextX - list_.horizontalScrollBar()->value(), 0, width() * 4, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, list_.Heading());
+    }
+
+private:
+    HistoryList& list_;
+};
+}  // namespace
 
 HistoryList::HistoryList(HistoryModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -25,6 +45,9 @@ HistoryList::HistoryList(HistoryModel& model, QWidget* parent) : QAbstractScroll
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // lets scroll() move pixels instead of repainting
     verticalScrollBar()->setSingleStep(1);
+    headingStrip_ = new HeadingStrip(*this);
+    headingStrip_->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, headingStrip_, qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         follow_ = AtEnd();
         viewport()->update();
@@ -44,6 +67,21 @@ HistoryList::HistoryList(HistoryModel& model, QWidget* parent) : QAbstractScroll
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
     UpdateRanges();
+}
+
+void HistoryList::SetHeading(const QString& heading) {
+    heading_ = heading;
+    headingStrip_->setVisible(!heading.isEmpty());
+    PlaceHeading();
+}
+
+void HistoryList::PlaceHeading() {
+    if (!headingStrip_) return;  // font and size events come before the constructor ends
+    const int h = heading_.isEmpty() ? 0 : RowHeight() + 2;
+    setViewportMargins(0, h, 0, 0);
+    const QRect v = viewport()->geometry();
+    headingStrip_->setGeometry(v.left(), v.top() - h, v.width(), h);
+    headingStrip_->update();
 }
 
 int HistoryList::RowHeight() const { return fontMetrics().height() + 2; }
@@ -151,7 +189,7 @@ void HistoryList::paintEvent(QPaintEvent* event) {
     // Only the rows in the area to paint (after a scroll, the new ones).
     const int first = top + area.top() / h;
     const int end = std::min({model_.rowCount(), top + VisibleRows() + 1, top + area.bottom() / h + 1});
-    const int x = 4 - horizontalScrollBar()->value();
+    const int x = kTextX - horizontalScrollBar()->value();
     // Shaped rows are kept while in view; a partial paint keeps those it did not touch.
     std::unordered_map<std::uint64_t, QStaticText> keep;
     if (area.height() < viewport()->height()) keep = shaped_;
@@ -188,6 +226,7 @@ void HistoryList::paintEvent(QPaintEvent* event) {
 
 void HistoryList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    PlaceHeading();
     UpdateRanges();
 }
 
@@ -195,6 +234,7 @@ void HistoryList::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         shaped_.clear();
+        PlaceHeading();
         UpdateRanges();
     }
 }

@@ -25,6 +25,10 @@ class HistoryList : public QAbstractScrollArea {
 public:
     explicit HistoryList(HistoryModel& model, QWidget* parent = nullptr);
 
+    // A heading line over the rows, in their font, scrolled sideways with them.
+    void SetHeading(const QString& heading);
+    QString Heading() const { return heading_; }
+
     int CurrentRow() const { return current_; }
     void SetCurrentRow(int row);
     int FirstVisibleRow() const;
@@ -50,7 +54,11 @@ private:
     void ScheduleSync();
     void Sync();
 
+    void PlaceHeading();
+
     HistoryModel& model_;
+    QString heading_;
+    QWidget* headingStrip_ = nullptr;
     int current_ = -1;
     bool follow_ = true;  // stay at the end as rows come
     bool syncPending_ = false;

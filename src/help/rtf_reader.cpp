@@ -239,6 +239,7 @@ private:
         else if (n == "fi") g.par.firstIndent = w.param;
         else if (n == "sb") g.par.spaceBefore = w.param;
         else if (n == "sa") g.par.spaceAfter = w.param;
+        else if (n == "tx" && g.par.tabs.size() < 64) g.par.tabs.push_back(w.param);
         else if (n == "emdash") Text(u'\u2014');
         else if (n == "endash") Text(u'\u2013');
         else if (n == "bullet") Text(u'\u2022');

@@ -61,6 +61,16 @@ QTextBlockFormat ToBlockFormat(const ParState& p) {
     f.setTextIndent(std::clamp(p.firstIndent, -20000, 20000) / kTwipsPerPixel);
     f.setTopMargin(std::clamp(p.spaceBefore, 0, 20000) / kTwipsPerPixel);
     f.setBottomMargin(std::clamp(p.spaceAfter, 0, 20000) / kTwipsPerPixel);
+    // A hanging first line ("1.<tab>text") tabs to the paragraph's indent, as word
+    // processors do when no stop is set there.
+    QList<QTextOption::Tab> tabs;
+    for (int t : p.tabs) tabs << QTextOption::Tab(std::clamp(t, 0, 20000) / kTwipsPerPixel, QTextOption::LeftTab);
+    if (p.firstIndent < 0 && p.leftIndent > 0 && std::find(p.tabs.begin(), p.tabs.end(), p.leftIndent) == p.tabs.end())
+        tabs << QTextOption::Tab(std::clamp(p.leftIndent, 0, 20000) / kTwipsPerPixel, QTextOption::LeftTab);
+    std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+        return a.position < b.position;
+    });
+    if (!tabs.isEmpty()) f.setTabPositions(tabs);
     return f;
 }
 

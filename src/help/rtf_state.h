@@ -44,6 +44,7 @@ struct ParState {
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    std::vector<int> tabs;  // \txN stops, twips from the left margin
 };
 
 using FontTable = std::map<int, QString>;
