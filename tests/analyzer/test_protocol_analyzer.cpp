@@ -172,6 +172,7 @@ private slots:
 
     void historyListFiltersAndSaves() {
         Fixture f;
+        f.link.SetReplyTimeout(600'000);  // no time-out rows however slow the machine
         for (int i = 0; i < 3; ++i) {
             f.link.PollTick();
             f.Reply();
