@@ -2,6 +2,8 @@
 # Starts kvx400 under a virtual X server against the built-in virtual unit, waits
 # until it is online, and saves the main window as docs/screenshot.png.
 #   scripts/screenshot.sh [OUT.png] [PAGE]   PAGE: tab index 0..8 ("Jog" .. "Move Mon")
+# The "Factory" page (7) is unlocked first with the factory password
+# (KVX400_FACTORY_PASSWORD, else the default), typed into its password box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 make build >/dev/null
@@ -30,6 +32,12 @@ if [ "$page" -gt 0 ]; then
   DISPLAY=$display xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   DISPLAY=$display xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
   for _ in $(seq 1 "$page"); do DISPLAY=$display xdotool key --window "$id" ctrl+Tab; sleep 0.2; done
+fi
+if [ "$page" -eq 7 ]; then
+  # The password box has the keyboard once the locked page is shown.
+  DISPLAY=$display xdotool type --window "$id" --delay 50 "${KVX400_FACTORY_PASSWORD:-7281}"
+  DISPLAY=$display xdotool key --window "$id" Return
+  sleep 0.3
 fi
 sleep 1.5   # let the live display settle on a few polls
 DISPLAY=$display import -window "$id" "$out"

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "analyzer/data_watch.h"
+#include "analyzer/protocol_analyzer.h"
 #include "codec/byte_utils.h"
 #include "help/help_viewer.h"
 #include "link/qt_serial_port.h"
@@ -85,7 +86,7 @@ int main(int argc, char* argv[]) {
     window.findChild<QWidget*>(QStringLiteral("PanelAnalyzerSection"))
         ->findChild<QPushButton*>(QStringLiteral("Command1"))
         ->click();
-    auto* analyzer = window.findChild<kvx::DataWatch*>(QStringLiteral("DataWatch"));
+    auto* analyzer = window.features().Find<kvx::ProtocolAnalyzer>()->Window();
     auto* spin = analyzer->findChild<kvx::SpinButton*>(QStringLiteral("SpinButton1"));
     while (analyzer->State().Label5 != QStringLiteral("33")) spin->stepUp();
 
@@ -113,7 +114,7 @@ int main(int argc, char* argv[]) {
     ok = Save(analyzer, out.filePath(QStringLiteral("analyzer.png"))) && ok;
     window.features().Help().Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup"));
     RunFor(300);
-    ok = Save(window.findChild<kvx::HelpBox*>(QStringLiteral("HelpBox")), out.filePath(QStringLiteral("help.png"))) && ok;
+    ok = Save(window.features().Help().Window(), out.filePath(QStringLiteral("help.png"))) && ok;
     window.link().Close();
     return ok ? 0 : 1;
 }

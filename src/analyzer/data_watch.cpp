@@ -16,6 +16,7 @@
 
 #include "analyzer/history_list.h"
 #include "codec/command_code.h"
+#include "widgets/secondary_window.h"
 #include "widgets/spin_button.h"
 
 namespace kvx {
@@ -52,7 +53,7 @@ DataWatch::DataWatch(const FrameHistory& history, QWidget* parent)
     : QWidget(parent, Qt::Window), history_(history), model_(history) {
     setObjectName(QStringLiteral("DataWatch"));
     setWindowTitle(QStringLiteral("Protocol Analyzer"));
-    setAttribute(Qt::WA_DeleteOnClose);  // closing by the frame discards the window
+    MakeSecondaryWindow(*this);
 
     auto* grid = new QGridLayout;
     txData_ = LineBox(QStringLiteral("TXData"), state_.TXData, QStringLiteral("Last frame sent"), this);

@@ -120,6 +120,7 @@ public:
     };
     struct SendWaiter : Waiter {
         std::uint8_t address = 0;
+        bool overridden = false;  // sent to AddressOverride rather than UnitId
         std::vector<std::uint8_t> payload;
     };
 
@@ -228,7 +229,7 @@ public:
 
 private:
     void OnPortFailed(const QString& reason);
-    void WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload);
+    void WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload, bool overridden = false);
     void ShowPicture(LinkPicture picture);
     void Dispatch(std::span<const std::uint8_t> reply);
     void EndWaits(std::vector<Waiter*>& waiters, bool result);
@@ -239,6 +240,8 @@ private:
 
     std::uint8_t unitId_ = 0;
     std::uint8_t addressOverride_ = kNoOverride;
+    // The address of the last frame written when it went to an override address.
+    std::uint8_t lastOverride_ = kNoOverride;
     int busyHolds_ = 0;
     bool sendSlotFlag_ = false;
     bool replyFlag_ = false;

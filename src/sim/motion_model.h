@@ -30,6 +30,9 @@ struct MotionConfig {
     double tiltHardDown = -90.0;
     double tiltHardUp = 90.0;
     std::array<double, 4> softLimits{170.0, -170.0, 80.0, -80.0};  // CW, CCW, Up, Down
+    // Automatic moves end this many degrees short of their destination (along
+    // the way they came), for tests of how accurately moves end; jogs are exact.
+    double arrivalError = 0.0;
 };
 
 class MotionModel {
@@ -92,7 +95,8 @@ private:
     enum End { kLow = 0, kHigh = 1 };
     struct Axis {
         double pos = 0;
-        double dest = 0;
+        double dest = 0;   // what the unit reports as the destination
+        double stop = 0;   // where the move actually ends (dest less the arrival error)
         bool autoMove = false;
         double jogRate = 0;  // hundredths per ms, signed
         double speed = 0;    // full speed, hundredths per ms

@@ -4,13 +4,18 @@
 //   --unit-address N (repeatable) / --units 1,2,3   one unit per address (multi-drop)
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
-//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --homing-index 0..3
+//   --clear-delay MS   --no-demo-content
+//   --arrival-error DEG   --soft-limits CW,CCW,UP,DOWN   --pan-hard-ends CCW,CW
+//   --tilt-hard-ends DOWN,UP
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/unit_config.h"
@@ -24,7 +29,15 @@ struct SimOptions {
     double panSpeed = 30.0;
     double tiltSpeed = 15.0;
     int alignDelayMs = 3000;
+    std::uint8_t homingIndex = 0x03;
+    int clearDelayMs = 3000;
     bool demoContent = true;
+    // Automatic moves end this far short (degrees); soft limits and mechanical
+    // ends in degrees (the defaults of MotionConfig when not given).
+    double arrivalError = 0.0;
+    std::optional<std::array<double, 4>> softLimits;   // CW, CCW, Up, Down
+    std::optional<std::array<double, 2>> panHardEnds;  // CCW, CW
+    std::optional<std::array<double, 2>> tiltHardEnds; // Down, Up
     FaultConfig faults;
 
     // One configuration per address, in the order given.

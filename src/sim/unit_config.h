@@ -17,6 +17,10 @@ struct UnitConfig {
     bool demoContent = true;
     // How long the encoder alignment and the homing cycle keep the unit busy.
     int alignDelayMs = 3000;
+    // Which index points the homing cycle finds: bit 0 pan, bit 1 tilt.
+    std::uint8_t homingIndex = 0x03;
+    // How long clearing the preset table keeps the unit busy.
+    int clearDelayMs = 3000;
     MotionConfig motion;
     FaultConfig faults;
 };

@@ -109,7 +109,7 @@ std::optional<ModelReply> UnitModel::Handle(std::span<const std::uint8_t> p, dou
     lastFrameAt_ = nowMs;
 
     if (auto r = HandleMotion(p)) return ModelReply{*r};
-    if (auto r = HandlePreset(p)) return ModelReply{*r};
+    if (auto r = HandlePreset(p)) return ModelReply{*r, p[0] == +C::CmdClearPresets ? config_.clearDelayMs : 0};
     if (auto r = HandleCentre(p)) return ModelReply{*r};
     if (auto r = HandleAlignment(p)) return ModelReply{*r, config_.alignDelayMs};
     if (auto r = tours_.Handle(p)) return ModelReply{*r};
@@ -296,8 +296,8 @@ std::optional<Bytes> UnitModel::HandleAlignment(std::span<const std::uint8_t> p)
         return out;
     }
     if (code == +C::CmdHomingCycle) {
-        // Both index points found, each at the resolver's centre reading.
-        out.push_back(0x03);
+        // The index points the unit is set to find, each at the resolver's centre reading.
+        out.push_back(static_cast<std::uint8_t>(config_.homingIndex & 0x03));
         Put24(out, setup_.centre[0]);
         Put24(out, setup_.centre[1]);
         return out;

@@ -42,6 +42,7 @@ public:
     const TourStore& Tours() const { return tours_; }
     const TourRunner& Runner() const { return runner_; }
     const CameraSettings& Camera() const { return camera_; }
+    const SetupSettings& Setup() const { return setup_; }
 
 private:
     std::optional<Bytes> HandleMotion(std::span<const std::uint8_t> p);

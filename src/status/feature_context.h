@@ -1,7 +1,7 @@
 #pragma once
 // What every feature is built from. The composition root (src/ui/features.cpp)
 // owns all of it and hands each feature the same context:
-//   explicit SoftLimitOverride(FeatureContext& ctx);
+//   explicit SoftLimits(FeatureContext& ctx);
 // A feature builds its controls into the sections it owns
 // (ctx.sections.Get(Section::SoftLimits)), routes its decoders through ctx.link,
 // registers its start-up reads with ctx.startup and listens to the signals of

@@ -1,11 +1,26 @@
 #include "ui/features.h"
 
 #include "analyzer/protocol_analyzer.h"
+#include "camera/camera_link_settings.h"
+#include "camera/camera_pass_through.h"
+#include "camera/lens_configuration.h"
+#include "camera/osd_settings.h"
+#include "camera/video_configuration.h"
 #include "link/link.h"
-#include "motion/soft_limit_override.h"
+#include "motion/angle_offsets.h"
+#include "motion/jog_pads.h"
+#include "motion/moves.h"
+#include "motion/soft_limits.h"
 #include "movemon/move_monitor.h"
+#include "presets/preset_table.h"
 #include "presets/stop_button.h"
-#include "setup/unit_identity_panel.h"
+#include "presets/tab_change.h"
+#include "setup/factory_access.h"
+#include "setup/factory_mechanics.h"
+#include "setup/motion_profile.h"
+#include "setup/setup_mechanics.h"
+#include "setup/step_rates.h"
+#include "setup/unit_identity.h"
 
 namespace kvx {
 
@@ -39,9 +54,26 @@ Features::~Features() {
 
 // Every feature, one line each; the order does not matter to the layout.
 void Features::BuildAll() {
-    Add<UnitIdentityPanel>();
+    Add<UnitIdentity>();
+    Add<MotionProfile>();
+    Add<StepRates>();
+    Add<SetupMechanics>();
+    Add<FactoryMechanics>();
+    Add<FactoryAccess>();
     Add<StopButton>();
-    Add<SoftLimitOverride>();
+    auto& cameraLinks = Add<CameraLinkSettings>();
+    QObject::connect(&cameraLinks, &CameraLinkSettings::helpRequested, &cameraLinks,
+                     [this](const QString& path, const QString& title) { help_.Show(path, title); });
+    Add<CameraPassThrough>();
+    Add<LensConfiguration>();
+    Add<VideoConfiguration>();
+    Add<OsdSettings>();
+    Add<SoftLimits>();
+    Add<AngleOffsets>();
+    auto& jog = Add<JogPads>();
+    Add<Moves>();
+    auto& presets = Add<PresetTable>();
+    Add<TabChangeHandler>(jog, presets);
     Add<ProtocolAnalyzer>();
     Add<MoveMonitor>();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "help/help_viewer.h"
@@ -43,9 +44,15 @@ public:
 
 private:
     void BuildAll();
-    template <class F>
-    void Add() {
-        features_.push_back(std::make_unique<F>(context_));
+    // Builds a feature from the context; a feature that calls another's operations
+    // takes that one as a further argument: `auto& presets = Add<PresetTable>();`
+    // then `Add<TabChangeHandler>(presets, ...)`.
+    template <class F, class... Args>
+    F& Add(Args&&... args) {
+        auto feature = std::make_unique<F>(context_, std::forward<Args>(args)...);
+        F& built = *feature;
+        features_.push_back(std::move(feature));
+        return built;
     }
 
     SharedState shared_;

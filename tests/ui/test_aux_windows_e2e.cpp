@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "analyzer/data_watch.h"
+#include "analyzer/protocol_analyzer.h"
 #include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 #include "link/qt_serial_port.h"
@@ -107,7 +108,7 @@ struct Rig {
     }
     DataWatch* OpenAnalyzer() {
         window->findChild<QWidget*>("PanelAnalyzerSection")->findChild<QPushButton*>("Command1")->click();
-        return window->findChild<DataWatch*>("DataWatch");
+        return window->features().Find<ProtocolAnalyzer>()->Window();
     }
     void Move(float pan, float tilt) {
         std::vector<std::uint8_t> p{0x33};
