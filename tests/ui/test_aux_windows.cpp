@@ -125,6 +125,20 @@ private slots:
         QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Open Help File"));
     }
 
+    // The camera page's help button reaches the viewer through the composition root.
+    void cameraHelpButton() {
+        Fixture f;
+        f.window.Tabs()->setEnabled(true);
+        auto* button = f.Find<QPushButton>("SerHelpBut");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        HelpBox* box = f.window.features().Help().Window();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Camera Control And Configuration"));
+        QVERIFY(box->RichTextBox1()->toPlainText().startsWith(QStringLiteral("Camera Control And Configuration")));
+        QVERIFY(f.messages.boxes.isEmpty());
+    }
+
     // The secondary windows are windows of their own: their names (Label1..Label6,
     // Command1) do not mix with the main window's, and each names one control.
     void namesStayWithinTheirWindow() {
