@@ -185,6 +185,7 @@ void Link::ReceiveReply() {
         emit replyHandled();
         break;
     case ReplyStatus::BadLrc:
+    case ReplyStatus::TooShort:
     case ReplyStatus::Overlong:
         replyErrorFlag_ = true;
         ShowPicture(LinkPicture::Error);

@@ -188,6 +188,38 @@ private slots:
         QCOMPARE(f.port.BytesWaiting(), std::size_t(0));
     }
 
+    // A reply needs a code and an LRC. With UnitId 0 (as at start-up) ACK,
+    // address, ETX passes the LRC arithmetic, and so does a lone code equal to
+    // UnitId: both are bad replies that leave the last code as it was.
+    void shortRepliesAreBad_data() {
+        QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<int>("unitId");
+        QTest::addColumn<QString>("rxLine");
+        QTest::newRow("06 xx 03") << Hex("06 07 03") << 0 << "06 07 03 ";
+        QTest::newRow("06 00 03") << Hex("06 00 03") << 0 << "06 00 03 ";
+        QTest::newRow("code without LRC") << Hex("06 01 01 03") << 1 << "06 01 01 03 ";
+        QTest::newRow("stuffed ETX alone") << Hex("06 01 1B 83 03") << 0 << "06 01 03 03 ";
+    }
+    void shortRepliesAreBad() {
+        QFETCH(Bytes, bytes);
+        QFETCH(int, unitId);
+        QFETCH(QString, rxLine);
+        Fixture f;
+        f.link.SetUnitId(std::uint8_t(unitId));
+        f.port.Inject(EncodeFrame(ACK, 0x01, std::uint8_t(unitId), Bytes{0x33}));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QList<bool> waits;
+        WaitForReply(f.link, waits);
+        f.port.Inject(bytes);
+        QCOMPARE(waits, QList<bool>({true}));  // it still ends a reply wait
+        QCOMPARE(f.link.Picture(), LinkPicture::Error);
+        QVERIFY(f.link.ReplyErrorFlag());
+        QCOMPARE(f.decoded, 1);
+        QCOMPARE(f.handled, 1);
+        QCOMPARE(int(f.link.LastReplyCode()), 0x33);
+        QCOMPARE(f.link.RXData(), rxLine);
+    }
+
     void twoRepliesInOneReadAreBothHandled() {
         Fixture f;
         f.link.SetUnitId(1);
