@@ -167,8 +167,12 @@ void Link::ShowPicture(LinkPicture picture) {
 
 void Link::ReceiveReply() {
     replyFlag_ = true;
-    if (port_.BytesWaiting() > 0) timer4_.stop();
-    const DecodedReply r = DecodeReply(port_, unitId_, rxBuffer_);
+    // Decoded where the bytes lie in the port's buffer; the reply's bytes are
+    // then let go, and what follows it waits for the next notification.
+    const std::span<const std::uint8_t> waiting = port_.Waiting();
+    if (!waiting.empty()) timer4_.stop();
+    const DecodedReply r = DecodeReply(waiting, unitId_, rxBuffer_);
+    port_.Consume(r.consumed);
     if (r.hasRxLine) {
         if (r.address < 100) emit receivingId(r.address);
         rxCount_ = r.stored;

@@ -228,6 +228,36 @@ private slots:
         QCOMPARE(int(f.link.LastReplyCode()), 0x33);
     }
 
+    // A line that sends bytes without an ETX, one at a time: what overflows the
+    // port's buffer is dropped and counted, and the reply behind it is good.
+    void runWithoutEtxIsDroppedAndCounted() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        for (int i = 0; i < 10000; ++i) f.port.Inject({std::uint8_t(i % 2 ? 0x55 : 0x00)});
+        QCOMPARE(f.link.Picture(), LinkPicture::None);  // no notification without an ETX
+        QVERIFY(f.port.BytesWaiting() <= ReceiveBuffer::kCapacity);
+        QVERIFY(f.link.DroppedBytes() >= 10000 - ReceiveBuffer::kCapacity);
+        QCOMPARE(f.link.DroppedBytes() + f.port.BytesWaiting(), std::uint64_t(10000));
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QCOMPARE(f.decoded, 1);
+        QCOMPARE(f.port.BytesWaiting(), std::size_t(0));
+    }
+
+    // The buffer fills in the middle of a reply: the noise before its ACK goes,
+    // the reply stays whole.
+    void replyThatArrivesAsTheBufferFillsIsKept() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        Bytes bytes(ReceiveBuffer::kCapacity - 3, 0x55);
+        const Bytes reply = Hex("06 01 31 1B 82 1B 9B 29 03");
+        bytes.insert(bytes.end(), reply.begin(), reply.end());
+        f.port.Inject(bytes);
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QCOMPARE(f.link.RXData(), QString("06 01 31 02 1B 29 03 "));
+        QCOMPARE(f.link.DroppedBytes(), std::uint64_t(ReceiveBuffer::kCapacity - 3));
+    }
+
     void notificationWithNothingWaitingKeepsTheTimeout() {
         Fixture f;
         f.link.PollTick();
