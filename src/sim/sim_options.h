@@ -5,6 +5,7 @@
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --fault-share PERCENT   --fault-seed N   --fault-kinds drop,corrupt,cut,junk,code
 
 #include <QCommandLineParser>
 #include <QString>
