@@ -101,6 +101,37 @@ private slots:
         link.Close();
     }
 
+    // More than the buffers hold in one write, then a reply: reading goes on
+    // past the full buffers and the reply is good.
+    void burstLargerThanTheBuffers() {
+        PtyPair pty;
+        QtSerialPort port;
+        Link link(port);
+        link.SetUnitId(1);
+        int decoded = 0;
+        link.Route({0x31}, [&decoded] { ++decoded; });
+        QVERIFY(link.Open(pty.SlavePath(), 9600));
+        QByteArray burst(3 * int(ReceiveBuffer::kCapacity), '\x55');
+        burst += Raw("06 01 31 1B 82 1B 9B 29 03");
+        // The pseudo-terminal takes a few kB at a time: write on as it drains.
+        qsizetype sent = 0;
+        QElapsedTimer t;
+        t.start();
+        while (sent < burst.size() && t.elapsed() < 5000) {
+            const auto n = ::write(pty.MasterFd(), burst.constData() + sent, std::size_t(burst.size() - sent));
+            if (n > 0) sent += n;
+            QTest::qWait(1);
+        }
+        QCOMPARE(sent, burst.size());
+        QTRY_COMPARE_WITH_TIMEOUT(decoded, 1, 2000);
+        QCOMPARE(link.Picture(), LinkPicture::Good);
+        // What did not fit went; the rest was skipped on the way to the ACK.
+        QVERIFY(port.DroppedBytes() >= 2 * ReceiveBuffer::kCapacity);
+        QVERIFY(port.DroppedBytes() <= 3 * ReceiveBuffer::kCapacity);
+        QCOMPARE(port.BytesWaiting(), std::size_t(0));
+        link.Close();
+    }
+
     // Rates no serial port can run are reported as the baud rate's fault.
     void baudRateTheDeviceRefusesIsNamed() {
         PtyPair pty;
