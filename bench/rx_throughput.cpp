@@ -8,20 +8,26 @@
 //   2. with a path to kvx400: the program offscreen, online against a virtual
 //      unit on a pseudo-terminal, first alone, then with noise filling the line
 //      to its ceiling between the replies, then with single bytes written one
-//      by one, each time its CPU use as a share of one core.
+//      by one, each time its CPU use as a share of one core, beside a bare
+//      poll()/read() loop given the same writes (the cost of a wake-up itself).
 //   rx_throughput [path-to-kvx400] [seconds per program run, default 20]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <poll.h>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -149,9 +155,52 @@ void InProcess() {
     link.Close();
 }
 
-// kvx400 online against a unit on a pseudo-terminal; `extra` writes more to the line.
-double ProgramCpu(const QString& program, int seconds, const std::function<void(bench::Pty&)>& extra, int everyMs,
-                  long* written) {
+// What a benchmark writes to the line besides the unit's replies: `size` bytes
+// of noise without an ACK or an ETX every `everyMs` milliseconds.
+struct Writer {
+    std::size_t size = 0;
+    int everyMs = 1000;
+};
+
+struct LineRun {
+    double cpuPercent = -1;
+    double bytesPerS = 0;
+    double writesPerS = 0;
+};
+
+// Runs `reader` for `seconds` while writer's bytes go to pty (from this thread's
+// event loop); cpu() gives the reader's CPU seconds so far.
+LineRun WithWriter(bench::Pty& pty, int seconds, const Writer& w, const std::function<double()>& cpu) {
+    std::mt19937 rng(3);
+    long bytes = 0;
+    long writes = 0;
+    QTimer feeder;
+    feeder.setTimerType(Qt::PreciseTimer);
+    feeder.setInterval(w.everyMs);
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        std::uint8_t b[256];
+        for (std::size_t i = 0; i < w.size; ++i) {
+            b[i] = std::uint8_t(rng());
+            if (b[i] == ETX || b[i] == ACK) b[i] = 0x55;
+        }
+        pty.Write(b, w.size);
+        bytes += long(w.size);
+        ++writes;
+    });
+    const double before = cpu();
+    QElapsedTimer t;
+    t.start();
+    if (w.size > 0) feeder.start();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    feeder.stop();
+    const double elapsed = double(t.elapsed()) / 1000.0;
+    return {100.0 * (cpu() - before) / elapsed, double(bytes) / elapsed, double(writes) / elapsed};
+}
+
+// kvx400 online against a unit on a pseudo-terminal, with writer's noise between the replies.
+LineRun ProgramRun(const QString& program, int seconds, const Writer& w) {
     bench::Pty pty;
     sim::VirtualUnit unit;
     QObject::connect(&unit, &sim::VirtualUnit::output,
@@ -177,23 +226,37 @@ double ProgramCpu(const QString& program, int seconds, const std::function<void(
     QEventLoop loop;
     QTimer::singleShot(6000, &loop, &QEventLoop::quit);  // online and settled
     loop.exec();
-    QTimer feeder;
-    feeder.setTimerType(Qt::PreciseTimer);
-    feeder.setInterval(everyMs);
-    QObject::connect(&feeder, &QTimer::timeout, [&] { extra(pty); });
-    const double before = bench::ProcessCpuSeconds(proc.processId());
-    QElapsedTimer t;
-    t.start();
-    if (extra) feeder.start();
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    feeder.stop();
-    const double cpu = bench::ProcessCpuSeconds(proc.processId()) - before;
-    const double elapsed = double(t.elapsed()) / 1000.0;
-    if (written) *written = long(double(*written) / elapsed);
+    const qint64 pid = proc.processId();
+    LineRun run = WithWriter(pty, seconds, w, [pid] { return bench::ProcessCpuSeconds(pid); });
+    if (proc.state() != QProcess::Running) {
+        std::fprintf(stderr, "kvx400 is not running: %s\n", qPrintable(proc.errorString()));
+        run.cpuPercent = -1;
+    }
     proc.kill();
     proc.waitForFinished();
-    return 100.0 * cpu / elapsed;
+    return run;
+}
+
+// The least any reader pays: a thread that does nothing but poll() and read() the line.
+LineRun BareReaderRun(int seconds, const Writer& w) {
+    bench::Pty pty;
+    std::atomic<bool> stop{false};
+    std::atomic<double> used{0};
+    std::thread reader([&] {
+        const double start = ThreadCpuSeconds();
+        while (!stop) {
+            pollfd p{pty.slave, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char buf[4096];
+                [[maybe_unused]] auto n = ::read(pty.slave, buf, sizeof buf);
+            }
+            used = ThreadCpuSeconds() - start;
+        }
+    });
+    const LineRun run = WithWriter(pty, seconds, w, [&used] { return used.load(); });
+    stop = true;
+    reader.join();
+    return run;
 }
 
 }  // namespace
@@ -203,39 +266,32 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     InProcess();
     if (argc < 2) return 0;
-    const QString program = QString::fromLocal8Bit(argv[1]);
+    // Started from a scratch folder: the path must not depend on ours.
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int seconds = argc > 2 ? std::max(5, atoi(argv[2])) : 20;
 
-    std::printf("kvx400 online against a virtual unit, %d s each:\n", seconds);
-    const double alone = ProgramCpu(program, seconds, {}, 1000, nullptr);
-    std::printf("  polling alone:                          %6.2f %% of a core\n", alone);
-    // 23 bytes every 2 ms: 11.5 KB/s of noise (no ACK, no ETX) between the replies.
-    long noiseRate = 0;
-    std::mt19937 rng(3);
-    const double noisy = ProgramCpu(
-        program, seconds,
-        [&](bench::Pty& pty) {
-            std::uint8_t b[23];
-            for (auto& x : b) {
-                x = std::uint8_t(rng());
-                if (x == ETX || x == ACK) x = 0x55;
-            }
-            pty.Write(b, sizeof b);
-            noiseRate += 23;
-        },
-        2, &noiseRate);
-    std::printf("  with %5ld B/s of noise between replies: %6.2f %% of a core (%+.2f %%)\n", noiseRate, noisy,
-                noisy - alone);
-    long singleRate = 0;
-    const double single = ProgramCpu(
-        program, seconds,
-        [&](bench::Pty& pty) {
-            const std::uint8_t b = 0x55;
-            pty.Write(&b, 1);
-            ++singleRate;
-        },
-        1, &singleRate);
-    std::printf("  with %5ld single bytes a second:        %6.2f %% of a core (%+.2f %%)\n", singleRate, single,
-                single - alone);
+    std::printf("kvx400 online against a virtual unit on a pseudo-terminal, %d s each; beside it a bare\n"
+                "poll()/read() loop on the same writes, what every wake-up costs on this machine:\n",
+                seconds);
+    const LineRun alone = ProgramRun(program, seconds, {});
+    std::printf("  polling alone:                                    kvx400 %5.2f %% of a core\n", alone.cpuPercent);
+    struct Case {
+        const char* name;
+        Writer writer;
+    };
+    const Case cases[] = {
+        {"noise at the line's ceiling, 23 bytes every 2 ms", {23, 2}},
+        // A USB adapter hands on up to 62 bytes per 64-byte packet.
+        {"noise at the line's ceiling, 57 bytes every 5 ms", {57, 5}},
+        {"single bytes, one every ms", {1, 1}},
+    };
+    for (const Case& c : cases) {
+        const LineRun ours = ProgramRun(program, seconds, c.writer);
+        const LineRun bare = BareReaderRun(seconds, c.writer);
+        std::printf("  %s (%.0f B/s, %.0f writes/s):\n      kvx400 %5.2f %% of a core (%+.2f %% over polling alone); "
+                    "bare reader %5.2f %%\n",
+                    c.name, ours.bytesPerS, ours.writesPerS, ours.cpuPercent, ours.cpuPercent - alone.cpuPercent,
+                    bare.cpuPercent);
+    }
     return 0;
 }

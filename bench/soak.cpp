@@ -75,9 +75,12 @@ int main(int argc, char* argv[]) {
     p.process(app);
     if (p.positionalArguments().isEmpty()) p.showHelp(2);
     const QString program = p.positionalArguments().first();
-    const double minutes = p.isSet(QStringLiteral("minutes")) ? p.value(QStringLiteral("minutes")).toDouble() : 10.0;
-    const double share = p.isSet(QStringLiteral("fault-share")) ? p.value(QStringLiteral("fault-share")).toDouble() : 5.0;
-    const auto seed = p.isSet(QStringLiteral("seed")) ? p.value(QStringLiteral("seed")).toUInt() : 1u;
+    const auto number = [&p](const char* name, double otherwise) {
+        return p.isSet(QString::fromLatin1(name)) ? p.value(QString::fromLatin1(name)).toDouble() : otherwise;
+    };
+    const double minutes = number("minutes", 10.0);
+    const double share = number("fault-share", 5.0);
+    const auto seed = static_cast<std::uint32_t>(number("seed", 1.0));
 
     bench::Pty pty;
     sim::UnitConfig config;
@@ -171,11 +174,10 @@ int main(int argc, char* argv[]) {
     const int startupBoundMs = 2500 + 60 * 100 + 2000;
 
     std::printf("soak: %.1f min, %.1f %% faulty replies (seed %u)\n", measuredS / 60.0, share, seed);
+    const auto drawn = [&unit](sim::RandomFault kind) { return unit.Faults().RandomFaults(kind); };
     std::printf("faults drawn: %ld over %ld requests: drop %ld, corrupt %ld, cut %ld, junk %ld, code %ld\n", faults,
-                line.frames, unit.Faults().RandomFaults(sim::RandomFault::Drop),
-                unit.Faults().RandomFaults(sim::RandomFault::Corrupt), unit.Faults().RandomFaults(sim::RandomFault::Cut),
-                unit.Faults().RandomFaults(sim::RandomFault::Junk),
-                unit.Faults().RandomFaults(sim::RandomFault::OtherCode));
+                line.frames, drawn(sim::RandomFault::Drop), drawn(sim::RandomFault::Corrupt),
+                drawn(sim::RandomFault::Cut), drawn(sim::RandomFault::Junk), drawn(sim::RandomFault::OtherCode));
     std::printf("crashed: %s%s\n", running ? "no" : "YES",
                 running ? "" : qPrintable(QStringLiteral(" (exit code %1)").arg(proc.exitCode())));
     std::printf("Start to Online: %d ms (bound %d ms)\n", startToOnlineMs, startupBoundMs);

@@ -34,6 +34,8 @@ for t in "${targets[@]}"; do
   executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   peak=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "?")
-  summary+=("$t: $executed inputs in $((end - start)) s, coverage $cov, peak RSS ${peak} MB, corpus $(ls "$build/corpus/$t" | wc -l) files, no crash, leak or sanitizer report")
+  corpus=$(ls "$build/corpus/$t" | wc -l)
+  line="$t: $executed inputs in $((end - start)) s, coverage $cov, peak RSS ${peak} MB (ASan build),"
+  summary+=("$line corpus $corpus files, no crash, leak or sanitizer report")
 done
 printf '%s\n' "${summary[@]}"
