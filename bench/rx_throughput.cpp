@@ -61,7 +61,7 @@ private:
 class SilentMessages final : public Messages {
 public:
     void Warning(QWidget*, const QString&, const QString&, const QString&) override {}
-    bool Question(QWidget*, const QString&, const QString&) override { return false; }
+    QCoro::Task<bool> Ask(QWidget*, QString, QString) override { co_return false; }
 };
 
 double ThreadCpuSeconds() {

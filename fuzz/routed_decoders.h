@@ -17,7 +17,7 @@ namespace kvx::fuzz {
 class SilentMessages final : public Messages {
 public:
     void Warning(QWidget*, const QString&, const QString&, const QString&) override {}
-    bool Question(QWidget*, const QString&, const QString&) override { return false; }
+    QCoro::Task<bool> Ask(QWidget*, QString, QString) override { co_return false; }
 };
 
 class RoutedDecoders {

@@ -71,7 +71,7 @@ private slots:
         Link link(port);
         link.SetUnitId(1);
         int decoded = 0;
-        link.Route({0x31}, [&decoded] { ++decoded; });
+        auto route = link.Route({0x31}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
         QVERIFY(link.Open(pty.SlavePath(), 9600));
         const auto taken = [&port] { return port.BytesWaiting() + port.DroppedBytes(); };
         const auto trickle = [&](int count) {
@@ -110,7 +110,7 @@ private slots:
         Link link(port);
         link.SetUnitId(1);
         int decoded = 0;
-        link.Route({0x31}, [&decoded] { ++decoded; });
+        auto route = link.Route({0x31}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
         QVERIFY(link.Open(pty.SlavePath(), 9600));
         QByteArray burst(3 * int(ReceiveBuffer::kCapacity), '\x55');
         burst += Raw("06 01 31 1B 82 1B 9B 29 03");
