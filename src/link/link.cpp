@@ -171,7 +171,10 @@ void Link::SendPoll(std::span<const std::uint8_t> payload) {
 }
 
 void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload, bool overridden) {
-    lastOverride_ = overridden ? address : kNoOverride;
+    if (overridden) {
+        lastOverride_ = address;
+        overrideRepliesLeft_ = kOverrideReplyWindow;
+    }
     const std::size_t n = payload.size();
     std::copy(payload.begin(), payload.end(), txBuffer_.begin());
     txBuffer_[n] = Calc_LRC(address, payload);
@@ -201,9 +204,14 @@ void Link::ReceiveReply() {
     port_.Consume(r.consumed);
     // A unit answering a frame sent to another address (a broadcast) may seed
     // its LRC with that address instead of our UnitId.
+    // Its reply may come behind replies to frames sent before it, so the other
+    // seed is tried for the next few replies, not only the next one.
     if (r.status == ReplyStatus::BadLrc && lastOverride_ != kNoOverride &&
-        Check_LRC(lastOverride_, rxBuffer_, static_cast<int>(r.stored) - 2))
+        Check_LRC(lastOverride_, rxBuffer_, static_cast<int>(r.stored) - 2)) {
         r.status = ReplyStatus::Good;
+        lastOverride_ = kNoOverride;
+    }
+    if (r.hasRxLine && lastOverride_ != kNoOverride && --overrideRepliesLeft_ <= 0) lastOverride_ = kNoOverride;
     lastReplyStatus_ = r.status;
     if (r.hasRxLine) {
         if (r.address < 100) emit receivingId(r.address);

@@ -242,8 +242,11 @@ private:
 
     std::uint8_t unitId_ = 0;
     std::uint8_t addressOverride_ = kNoOverride;
-    // The address of the last frame written when it went to an override address.
+    // The address of the last frame written to an override address, while its
+    // reply may still come (the next kOverrideReplyWindow replies).
+    static constexpr int kOverrideReplyWindow = 3;
     std::uint8_t lastOverride_ = kNoOverride;
+    int overrideRepliesLeft_ = 0;
     int busyHolds_ = 0;
     bool sendSlotFlag_ = false;
     bool replyFlag_ = false;

@@ -108,22 +108,28 @@ private slots:
     }
 
     // A reply to a frame sent to an override address checks with UnitId or with
-    // that frame's address; any other reply checks with UnitId alone.
+    // that frame's address; any other reply checks with UnitId alone. Its reply
+    // may come behind the replies to frames sent before it (a slow line), so
+    // the other seed holds for the next three replies.
     void replyToAnOverrideFrame_data() {
         QTest::addColumn<bool>("override");    // the command goes to address 0
         QTest::addColumn<bool>("pollBetween");  // a poll goes out before the reply
+        QTest::addColumn<int>("earlier");      // replies to other frames that come first
         QTest::addColumn<int>("seed");         // of the reply's LRC
         QTest::addColumn<bool>("good");
-        QTest::newRow("broadcast, seeded 0") << true << false << 0 << true;
-        QTest::newRow("broadcast, seeded UnitId") << true << false << 5 << true;
-        QTest::newRow("broadcast, seeded 7") << true << false << 7 << false;
-        QTest::newRow("poll after the broadcast, seeded 0") << true << true << 0 << false;
-        QTest::newRow("addressed, seeded 0") << false << false << 0 << false;
-        QTest::newRow("addressed, seeded UnitId") << false << false << 5 << true;
+        QTest::newRow("broadcast, seeded 0") << true << false << 0 << 0 << true;
+        QTest::newRow("broadcast, seeded UnitId") << true << false << 0 << 5 << true;
+        QTest::newRow("broadcast, seeded 7") << true << false << 0 << 7 << false;
+        QTest::newRow("poll after the broadcast, seeded 0") << true << true << 0 << 0 << true;
+        QTest::newRow("behind two replies, seeded 0") << true << true << 2 << 0 << true;
+        QTest::newRow("behind three replies, seeded 0") << true << true << 3 << 0 << false;
+        QTest::newRow("addressed, seeded 0") << false << false << 0 << 0 << false;
+        QTest::newRow("addressed, seeded UnitId") << false << false << 0 << 5 << true;
     }
     void replyToAnOverrideFrame() {
         QFETCH(bool, override);
         QFETCH(bool, pollBetween);
+        QFETCH(int, earlier);
         QFETCH(int, seed);
         QFETCH(bool, good);
         Fixture f;
@@ -132,6 +138,9 @@ private slots:
         f.link.SendCommand({0x9F, 0x80});
         f.link.PollTick();
         if (pollBetween) f.link.PollTick();
+        const Bytes status{0x31, 0x00};
+        for (int i = 0; i < earlier; ++i) f.port.Inject(EncodeFrame(ACK, 5, 5, status));
+        f.handled = 0;
         const Bytes payload{0x9F, 0x07};
         f.port.Inject(EncodeFrame(ACK, 7, std::uint8_t(seed), payload));
         QCOMPARE(f.handled, good ? 1 : 0);
