@@ -8,8 +8,8 @@
 
 namespace kvx {
 
-PortSettings LoadSettingsFile(const QString& path) {
-    if (!QFileInfo::exists(path)) WriteSettingsFile(path, PortSettings{1, 9600});
+PortSettings LoadSettingsFile(const QString& path, QString* error) {
+    if (!QFileInfo::exists(path)) WriteSettingsFile(path, PortSettings{1, 9600}, error);
     unsigned char bytes[6] = {};
     qint64 got = 0;
     QFile file(path);
@@ -21,13 +21,14 @@ PortSettings LoadSettingsFile(const QString& path) {
     return s;
 }
 
-bool WriteSettingsFile(const QString& path, PortSettings settings) {
+bool WriteSettingsFile(const QString& path, PortSettings settings, QString* error) {
     char bytes[6];
     qToLittleEndian(settings.PortNumber, bytes);
     qToLittleEndian(settings.BaudRate, bytes + 2);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(bytes, 6) == 6;
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes, 6) == 6 && file.flush();
+    if (!ok && error) *error = file.errorString();
+    return ok;
 }
 
 PortSettings Repaired(PortSettings s) {

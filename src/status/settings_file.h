@@ -21,8 +21,10 @@ struct PortSettings {
 
 // Creates the file with COM1 at 9600 when it does not exist, then reads it. A field
 // the file does not hold (too short, unreadable) reads as 0, which Repaired() mends.
-PortSettings LoadSettingsFile(const QString& path);
-bool WriteSettingsFile(const QString& path, PortSettings settings);
+// When the file cannot be created, *error (if given) says why.
+PortSettings LoadSettingsFile(const QString& path, QString* error = nullptr);
+// False, with the reason in *error (if given), when the file cannot be written.
+bool WriteSettingsFile(const QString& path, PortSettings settings, QString* error = nullptr);
 
 // A port outside 1..8 becomes 1; baud 0 becomes 9600; other rates stay as they are.
 PortSettings Repaired(PortSettings settings);

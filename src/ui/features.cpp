@@ -1,5 +1,7 @@
 #include "ui/features.h"
 
+#include <QMainWindow>
+
 #include "link/link.h"
 #include "motion/soft_limit_override.h"
 #include "presets/stop_button.h"
@@ -21,10 +23,12 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
     : jogPoll_(link, jogState_),
       status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
               sections.Get(Section::CameraReceived)),
-      connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(std::move(view), status_)),
+      connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(view, status_)),
       context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs} {
     QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
                      &StatusDisplay::ApplyOneCameraLayout);
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor);
     BuildAll();
 }
 
@@ -32,6 +36,7 @@ Features::~Features() {
     // Waiting sequences end before the features they run in go away.
     connection_.Cancel();
     features_.clear();
+    statusBar_.reset();
 }
 
 // Every feature, one line each; the order does not matter to the layout.

@@ -14,6 +14,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "ui/link_status_bar.h"
 
 namespace kvx {
 
@@ -30,6 +31,8 @@ public:
     StartupRegistry& Startup() { return startup_; }
     ConnectionSequence& Connection() { return connection_; }
     StatusDisplay& Status() { return status_; }
+    // The link's account in the window's status bar (none without a main window).
+    LinkStatusBar* StatusBar() const { return statusBar_.get(); }
 
     // The feature of type T, if one was built (tests, the shell's key bindings).
     template <class T>
@@ -53,6 +56,7 @@ private:
     StatusDisplay status_;
     ConnectionSequence connection_;
     FeatureContext context_;
+    std::unique_ptr<LinkStatusBar> statusBar_;
     std::vector<std::unique_ptr<QObject>> features_;
 };
 

@@ -31,6 +31,12 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
+    connect(&features_->Connection(), &ConnectionSequence::started, this, [this] {
+        lostReason_.clear();
+        UpdateStartDescription();
+    });
+    // After the sequence has seen the port go (it ends quietly), the window shows why.
+    connect(&link_, &Link::portFailed, this, &MainWindow::OnLinkLost);
     Load();
 }
 
@@ -110,7 +116,12 @@ void MainWindow::BuildWindow() {
     side->addLayout(buttons);
     row->addLayout(side);
     setCentralWidget(central);
-    statusBar();
+    settingsStatus_ = new QLabel(statusBar());
+    settingsStatus_->setObjectName(QStringLiteral("SettingsStatus"));
+    settingsStatus_->setTextFormat(Qt::PlainText);
+    settingsStatus_->setAccessibleName(QStringLiteral("Settings file status"));
+    settingsStatus_->hide();
+    statusBar()->addPermanentWidget(settingsStatus_);
     resize(1180, 760);
 
     connect(&link_, &Link::pictureChanged, this, &MainWindow::ShowLinkPicture);
@@ -125,13 +136,18 @@ void MainWindow::Load() {
     tabs_->setCurrentIndex(1);
     tabs_->setEnabled(false);
 
-    settings_ = Repaired(LoadSettingsFile(settingsPath_));
+    QString error;
+    settings_ = Repaired(LoadSettingsFile(settingsPath_, &error));
+    if (!error.isEmpty())
+        settingsStatus_->setText(QStringLiteral("Settings file %1 could not be created: %2").arg(settingsPath_, error));
+    settingsStatus_->setVisible(!error.isEmpty());
     UncheckAllCOM();
     menuCOM_[std::size_t(settings_.PortNumber)]->setChecked(true);
     UncheckAllBPS();
     const int baud = BaudIndex(settings_.BaudRate);
     if (baud >= 0) menuBPS_[std::size_t(baud)]->setChecked(true);
     SetTitleSuffix(QStringLiteral(" Offline"));
+    UpdateStartDescription();
 }
 
 void MainWindow::UncheckAllCOM() {
@@ -146,7 +162,7 @@ void MainWindow::MenuCOMClick(int index) {
     UncheckAllCOM();
     menuCOM_[std::size_t(index)]->setChecked(true);
     settings_.PortNumber = std::int16_t(index);
-    WriteSettingsFile(settingsPath_, settings_);
+    SaveSettings();
     SetTitleSuffix(QString());
 }
 
@@ -154,8 +170,20 @@ void MainWindow::MenuBPSClick(int index) {
     UncheckAllBPS();
     menuBPS_[std::size_t(index)]->setChecked(true);
     settings_.BaudRate = kBaudRates[std::size_t(index)];
-    WriteSettingsFile(settingsPath_, settings_);
+    SaveSettings();
     SetTitleSuffix(QString());
+}
+
+void MainWindow::SaveSettings() {
+    QString error;
+    if (WriteSettingsFile(settingsPath_, settings_, &error)) {
+        settingsStatus_->clear();
+        settingsStatus_->hide();
+        return;
+    }
+    // The choice still holds for this run; only the next run will not know it.
+    settingsStatus_->setText(QStringLiteral("Settings not saved to %1: %2").arg(settingsPath_, error));
+    settingsStatus_->show();
 }
 
 void MainWindow::SetTitleSuffix(const QString& suffix) {
@@ -166,20 +194,37 @@ void MainWindow::SetTitleSuffix(const QString& suffix) {
 void MainWindow::UpdateTitle() { setWindowTitle(WindowTitle(settings_, titleSuffix_)); }
 
 void MainWindow::ShowLinkPicture(LinkPicture picture) {
+    picture_ = picture;
     switch (picture) {
-    case LinkPicture::Good:
-        startBut_->setIcon(LinkGoodIcon());
-        startBut_->setAccessibleDescription(QStringLiteral("Link good"));
-        break;
-    case LinkPicture::Error:
-        startBut_->setIcon(LinkErrorIcon());
-        startBut_->setAccessibleDescription(QStringLiteral("Link error"));
-        break;
-    case LinkPicture::None:
-        startBut_->setIcon(QIcon());
-        startBut_->setAccessibleDescription(QString());
-        break;
+    case LinkPicture::Good: startBut_->setIcon(LinkGoodIcon()); break;
+    case LinkPicture::Error: startBut_->setIcon(LinkErrorIcon()); break;
+    case LinkPicture::None: startBut_->setIcon(QIcon()); break;
     }
+    UpdateStartDescription();
+}
+
+// The description keeps the tooltip and adds the state of the link.
+void MainWindow::UpdateStartDescription() {
+    QString state;
+    if (!lostReason_.isEmpty()) {
+        state = QStringLiteral("Link lost: %1. Press Start to reconnect.").arg(lostReason_);
+    } else if (picture_ == LinkPicture::Good) {
+        state = QStringLiteral("Link good.");
+    } else if (picture_ == LinkPicture::Error) {
+        state = QStringLiteral("Link error.");
+    }
+    const QString tip = startBut_->toolTip();
+    startBut_->setAccessibleDescription(state.isEmpty() ? tip : tip + QStringLiteral(". ") + state);
+}
+
+// A device that failed while open: the port is closed, so commands would go
+// nowhere; the window goes offline and says why.
+void MainWindow::OnLinkLost(const QString& reason) {
+    lostReason_ = reason;
+    tabs_->setEnabled(false);
+    unsetCursor();
+    SetTitleSuffix(QStringLiteral(" Offline"));
+    UpdateStartDescription();
 }
 
 void MainWindow::ExitButClick() {

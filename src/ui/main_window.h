@@ -15,6 +15,7 @@
 #include "ui/page_sections.h"
 
 class QAction;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -59,6 +60,9 @@ private:
     void UncheckAllCOM();
     void UncheckAllBPS();
     void ShowLinkPicture(LinkPicture picture);
+    void OnLinkLost(const QString& reason);
+    void UpdateStartDescription();
+    void SaveSettings();
 
     const DeviceMap& devices_;
     QString settingsPath_;
@@ -71,6 +75,9 @@ private:
     QTabWidget* tabs_ = nullptr;
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;
+    QLabel* settingsStatus_ = nullptr;
+    LinkPicture picture_ = LinkPicture::None;
+    QString lostReason_;
     std::unique_ptr<ShellSections> sections_;
     std::unique_ptr<Features> features_;
 };

@@ -169,6 +169,30 @@ private slots:
         QCOMPARE(w.Checked("MenuBPS", 0, 5), QStringList{"19200"});
         QCOMPARE(w.window.windowTitle(), QString("KVX-400 Remote Control Emulator Ver 2.00 Using COM4 At 19200"));
     }
+
+    // A settings file that cannot be written: the choice holds for this run and
+    // the status bar says why it will not be there next time; a later save that
+    // works takes the message away.
+    void settingsThatCannotBeSaved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing/KVX400.BIN");
+        Window w(path);
+        auto* status = w.window.findChild<QLabel*>("SettingsStatus");
+        QVERIFY2(status->text().startsWith("Settings file " + path + " could not be created: "),
+                 qPrintable(status->text()));
+        QVERIFY(!status->isHidden());
+        w.Action("MenuCOM(4)")->trigger();
+        QVERIFY(w.window.windowTitle().endsWith("Using COM4 At 9600"));
+        const QString prefix = "Settings not saved to " + path + ": ";
+        QVERIFY2(status->text().startsWith(prefix), qPrintable(status->text()));
+        QVERIFY(status->text().size() > prefix.size() + 3);  // the reason
+        QVERIFY(!status->isHidden());
+
+        QVERIFY(QDir(dir.path()).mkdir("missing"));
+        w.Action("MenuBPS(1)")->trigger();
+        QCOMPARE(FileBytes(path), QByteArray("04 00 40 38 00 00"));
+        QVERIFY(status->isHidden());
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
