@@ -6,14 +6,19 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
+#include "ui/window_fit.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -38,6 +43,38 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
     // After the sequence has seen the port go (it ends quietly), the window shows why.
     connect(&link_, &Link::portFailed, this, &MainWindow::OnLinkLost);
     Load();
+    FitLayout();
+}
+
+// Once the features have filled the column beside the tabs: it is as wide as
+// its content, the Start button keeps one size, and the window fits the screen.
+void MainWindow::FitLayout() {
+    QWidget* panel = sideScroll_->widget();
+    sideScroll_->setMinimumWidth(panel->sizeHint().width() + sideScroll_->verticalScrollBar()->sizeHint().width());
+    FixButtonSize(startBut_, LinkGoodIcon());
+    const QScreen* s = screen();
+    resize(FittedSize(kDefaultSize, s ? s->availableGeometry().size() : kDefaultSize));
+}
+
+void MainWindow::SetGeometryStore(QSettings* store) {
+    geometryStore_ = store;
+    if (!store) return;
+    RestoreWindowGeometry(this, *store);
+    const QScreen* s = screen();
+    if (s) resize(size().boundedTo(s->availableGeometry().size()));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // The frame is known only once the window is mapped.
+    QTimer::singleShot(0, this, [this] { KeepOnScreen(this); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (geometryStore_) SaveWindowGeometry(this, *geometryStore_);
+    QMainWindow::closeEvent(event);
 }
 
 MainWindow::~MainWindow() {
@@ -84,21 +121,31 @@ void MainWindow::BuildWindow() {
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
 
+    // Every page and the column beside the tabs scroll when the screen is short,
+    // so each control stays within reach however small the window.
     tabs_ = new QTabWidget(central);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     tabs_->setAccessibleName(QStringLiteral("Pages"));
+    std::vector<QWidget*> pages;
     for (const char* caption : kPageCaptions) {
-        auto* page = new QWidget(tabs_);
-        page->setObjectName(QStringLiteral("Page%1").arg(caption).remove(' '));
-        tabs_->addTab(page, QString::fromLatin1(caption));
+        const QString name = QStringLiteral("Page%1").arg(QString::fromLatin1(caption)).remove(QLatin1Char(' '));
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        auto* scroll = ScrollingPage(page, tabs_);
+        scroll->setObjectName(name + QStringLiteral("Scroll"));
+        tabs_->addTab(scroll, QString::fromLatin1(caption));
+        pages.push_back(page);
     }
     row->addWidget(tabs_, 1);
 
     auto* side = new QVBoxLayout;
-    auto* panel = new QWidget(central);
+    auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("SidePanel"));
-    side->addWidget(panel, 1);
-    sections_ = std::make_unique<ShellSections>(tabs_, panel);
+    sideScroll_ = ScrollingPage(panel, central);
+    sideScroll_->setObjectName(QStringLiteral("SidePanelScroll"));
+    sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->addWidget(sideScroll_, 1);
+    sections_ = std::make_unique<ShellSections>(pages, panel);
 
     auto* buttons = new QHBoxLayout;
     startBut_ = new QPushButton(QStringLiteral("Start"), central);
@@ -121,8 +168,9 @@ void MainWindow::BuildWindow() {
     settingsStatus_->setTextFormat(Qt::PlainText);
     settingsStatus_->setAccessibleName(QStringLiteral("Settings file status"));
     settingsStatus_->hide();
-    statusBar()->addPermanentWidget(settingsStatus_);
-    resize(1180, 760);
+    statusBar()->addPermanentWidget(settingsStatus_, 1);
+    settingsStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    settingsStatus_->setMinimumWidth(1);
 
     connect(&link_, &Link::pictureChanged, this, &MainWindow::ShowLinkPicture);
     connect(&link_, &Link::exited, this, &QWidget::close);

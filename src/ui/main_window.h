@@ -16,6 +16,8 @@
 
 class QAction;
 class QLabel;
+class QScrollArea;
+class QSettings;
 class QPushButton;
 class QTabWidget;
 
@@ -47,12 +49,22 @@ public:
     QWidget* Page(int index) const;
     QPushButton* StartButton() const { return startBut_; }
 
+    // Where the window geometry is kept between runs (the user's settings); the
+    // geometry saved there is restored at once and saved again on close.
+    void SetGeometryStore(QSettings* store);
+
     void MenuCOMClick(int index);
     void MenuBPSClick(int index);
     void ExitButClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    static constexpr QSize kDefaultSize{1180, 760};
     void Load();
+    void FitLayout();
     void BuildMenus();
     void BuildWindow();
     ConnectionView MakeConnectionView();
@@ -76,6 +88,9 @@ private:
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;
     QLabel* settingsStatus_ = nullptr;
+    QScrollArea* sideScroll_ = nullptr;
+    QSettings* geometryStore_ = nullptr;
+    bool shownOnce_ = false;
     LinkPicture picture_ = LinkPicture::None;
     QString lostReason_;
     std::unique_ptr<ShellSections> sections_;
