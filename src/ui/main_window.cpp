@@ -18,6 +18,7 @@
 
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
+#include "ui/key_bindings.h"
 #include "ui/window_fit.h"
 #include "widgets/messages.h"
 
@@ -44,6 +45,7 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
     connect(&link_, &Link::portFailed, this, &MainWindow::OnLinkLost);
     Load();
     FitLayout();
+    BindWindowKeys(this);
 }
 
 // Once the features have filled the column beside the tabs: it is as wide as
@@ -68,8 +70,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    // The frame is known only once the window is mapped.
-    QTimer::singleShot(0, this, [this] { KeepOnScreen(this); });
+    startBut_->setFocus(Qt::OtherFocusReason);
+    // The frame is known, and the column laid out, only once the window is mapped.
+    QTimer::singleShot(0, this, [this] {
+        KeepOnScreen(this);
+        ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
