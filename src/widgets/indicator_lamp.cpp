@@ -1,6 +1,7 @@
 #include "widgets/indicator_lamp.h"
 
 #include <QPainter>
+#include <QStringList>
 
 #include <array>
 
@@ -36,8 +37,29 @@ QString IndicatorLamp::colorName(const QColor& color) {
 void IndicatorLamp::setColor(const QColor& color) {
     if (color == color_) return;
     color_ = color;
-    setAccessibleDescription(colorName(color_));
+    setAccessibleDescription(stateDescription());
     update();
+}
+
+void IndicatorLamp::setStates(const QString& what, std::vector<State> states) {
+    states_ = std::move(states);
+    QStringList lines{what};
+    for (const State& s : states_) {
+        QString name = colorName(s.color);
+        name[0] = name[0].toUpper();
+        lines << QStringLiteral("%1: %2").arg(name, s.meaning);
+    }
+    setToolTip(lines.join(QLatin1Char('\n')));
+    setAccessibleDescription(stateDescription());
+}
+
+QString IndicatorLamp::stateDescription() const {
+    for (const State& s : states_) {
+        if (s.color.rgb() == color_.rgb())
+            return QStringLiteral("%1, %2: %3")
+                .arg(s.on ? QStringLiteral("on") : QStringLiteral("off"), colorName(color_), s.meaning);
+    }
+    return colorName(color_);
 }
 
 void IndicatorLamp::paintEvent(QPaintEvent*) {
