@@ -5,6 +5,7 @@
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --start-position PAN,TILT
 
 #include <QCommandLineParser>
 #include <QString>
@@ -24,6 +25,8 @@ struct SimOptions {
     double panSpeed = 30.0;
     double tiltSpeed = 15.0;
     int alignDelayMs = 3000;
+    double startPan = 0.0;  // degrees
+    double startTilt = 0.0;
     bool demoContent = true;
     FaultConfig faults;
 

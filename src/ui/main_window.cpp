@@ -18,6 +18,7 @@
 
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
+#include "ui/about_box.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
 #include "widgets/messages.h"
@@ -33,7 +34,9 @@ const char* const kPageCaptions[MainWindow::kPageCount] = {
 MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent), devices_(devices), settingsPath_(std::move(settingsPath)), link_(port) {
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
     BuildMenus();
+    AddHelpMenu(this);
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("negative delay") << QStringList{"--reply-delay", "-5"} << "reply-delay";
         QTest::newRow("zero speed") << QStringList{"--pan-speed", "0"} << "pan-speed";
         QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
+        QTest::newRow("start position off the end") << QStringList{"--start-position", "200,0"} << "start-position";
+        QTest::newRow("start position one angle") << QStringList{"--start-position", "12"} << "start-position";
     }
     void badOptions() {
         QFETCH(QStringList, args);
