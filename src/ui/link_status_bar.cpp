@@ -59,7 +59,6 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
     label_ = new QLabel(bar);
     label_->setObjectName(QStringLiteral("LinkStatus"));
     label_->setTextFormat(Qt::PlainText);
-    label_->setAccessibleName(QStringLiteral("Link status"));
     // A long line must not widen the window; it is cut at the window's edge.
     label_->setMinimumWidth(1);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -140,7 +140,7 @@ void MainWindow::BuildWindow() {
         const QString name = QStringLiteral("Page%1").arg(QString::fromLatin1(caption)).remove(QLatin1Char(' '));
         auto* page = new QWidget;
         page->setObjectName(name);
-        auto* scroll = ScrollingPage(page, tabs_);
+        auto* scroll = ScrollingPage(page, tabs_, QStringLiteral("the %1 page").arg(QString::fromLatin1(caption)));
         scroll->setObjectName(name + QStringLiteral("Scroll"));
         tabs_->addTab(scroll, QString::fromLatin1(caption));
         pages.push_back(page);
@@ -150,7 +150,7 @@ void MainWindow::BuildWindow() {
     auto* side = new QVBoxLayout;
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("SidePanel"));
-    sideScroll_ = ScrollingPage(panel, central);
+    sideScroll_ = ScrollingPage(panel, central, QStringLiteral("the status column"));
     sideScroll_->setObjectName(QStringLiteral("SidePanelScroll"));
     sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     side->addWidget(sideScroll_, 1);
@@ -175,7 +175,6 @@ void MainWindow::BuildWindow() {
     settingsStatus_ = new QLabel(statusBar());
     settingsStatus_->setObjectName(QStringLiteral("SettingsStatus"));
     settingsStatus_->setTextFormat(Qt::PlainText);
-    settingsStatus_->setAccessibleName(QStringLiteral("Settings file status"));
     settingsStatus_->hide();
     statusBar()->addPermanentWidget(settingsStatus_, 1);
     settingsStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QWidget>
 
@@ -12,8 +13,10 @@
 
 namespace kvx {
 
-QScrollArea* ScrollingPage(QWidget* content, QWidget* parent) {
+QScrollArea* ScrollingPage(QWidget* content, QWidget* parent, const QString& what) {
     auto* scroll = new QScrollArea(parent);
+    scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll %1 up and down").arg(what));
+    scroll->horizontalScrollBar()->setAccessibleName(QStringLiteral("Scroll %1 sideways").arg(what));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);

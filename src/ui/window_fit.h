@@ -4,6 +4,7 @@
 // follow its caption, and the window geometry remembered between runs.
 
 #include <QSize>
+#include <QString>
 
 class QIcon;
 class QPushButton;
@@ -13,8 +14,9 @@ class QWidget;
 
 namespace kvx {
 
-// A frameless scroll area around `content` (which becomes its widget).
-QScrollArea* ScrollingPage(QWidget* content, QWidget* parent);
+// A frameless scroll area around `content` (which becomes its widget); its
+// scroll bars are named after `what` for assistive technology.
+QScrollArea* ScrollingPage(QWidget* content, QWidget* parent, const QString& what);
 
 // The default size, shrunk to what the available screen holds.
 QSize FittedSize(QSize wanted, QSize available);

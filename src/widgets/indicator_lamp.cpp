@@ -1,5 +1,7 @@
 #include "widgets/indicator_lamp.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QStringList>
 
@@ -21,9 +23,21 @@ constexpr std::array<NamedColor, 7> kNames = {{
     {qRgb(0x80, 0x80, 0x00), "olive"},
     {qRgb(0x00, 0x80, 0x00), "dark green"},
 }};
+// A lamp is a picture to read, not a panel: assistive technology lists it by its
+// name, with the state in its description. (Qt's Indicator role does not cross the
+// AT-SPI bridge; it arrives as "unknown".)
+QAccessibleInterface* lampAccessibleFactory(const QString&, QObject* object) {
+    if (auto* lamp = qobject_cast<IndicatorLamp*>(object)) return new QAccessibleWidget(lamp, QAccessible::Graphic);
+    return nullptr;
+}
 }  // namespace
 
 IndicatorLamp::IndicatorLamp(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(lampAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setColor(QColor(0xE0, 0xE0, 0xE0));
 }
