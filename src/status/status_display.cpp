@@ -87,6 +87,8 @@ void StatusDisplay::BuildPanel(QWidget* panel) {
     v->addWidget(BuildPositionGrid(box));
     panGauge_ = new AngularGauge(box);
     panGauge_->setObjectName(QStringLiteral("PanGauge"));
+    // As wide as the column, but no taller than this: the column has more to show.
+    panGauge_->setMaximumHeight(230);
     v->addWidget(panGauge_);
     v->addWidget(BuildIndicatorGrid(box));
     v->addWidget(BuildLensGrid(box));

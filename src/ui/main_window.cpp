@@ -55,7 +55,9 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
 // its content, the Start button keeps one size, and the window fits the screen.
 void MainWindow::FitLayout() {
     QWidget* panel = sideScroll_->widget();
-    sideScroll_->setMinimumWidth(panel->sizeHint().width() + sideScroll_->verticalScrollBar()->sizeHint().width());
+    // Room for the scroll bar beside the content, which must never be cut at the side.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sideScroll_);
+    sideScroll_->setMinimumWidth(panel->sizeHint().width() + bar + 2 * sideScroll_->frameWidth() + 6);
     FixButtonSize(startBut_, LinkGoodIcon());
     const QScreen* s = screen();
     resize(FittedSize(kDefaultSize, s ? s->availableGeometry().size() : kDefaultSize));

@@ -62,7 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static constexpr QSize kDefaultSize{1180, 760};
+    static constexpr QSize kDefaultSize{1180, 820};
     void Load();
     void FitLayout();
     void BuildMenus();
