@@ -123,8 +123,8 @@ def main():
     print("window: %s" % frame.name)
 
     failures = []
-    for spec in args.value:
-        name, _, number = spec.partition("=")
+    for wanted in args.value:
+        name, _, number = wanted.partition("=")
         expected = float(number)
         got = []
         if not wait_until(lambda: got.append(value_of(frame, name)) or
