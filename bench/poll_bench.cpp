@@ -5,6 +5,7 @@
 //   - the time from Start to " Online" (as the program logs it) and from the first
 //     frame to the last start-up request, beside the minimum the number of
 //     start-up frames allows (one per 100 ms tick),
+//   - how many ticks the preset reload takes,
 // then the same CPU figure while a Start waits on a silent unit.
 //   poll_bench <path-to-kvx400> [seconds]
 #include <QCoreApplication>
@@ -159,6 +160,18 @@ int main(int argc, char* argv[]) {
     const double startup = last ? double(online.requestTimes[last]) : 0;
     const double minimum = double(last) * 100.0;  // frames after the first, one per tick
 
+    // The preset reload: from its first request to the first frame after its last
+    // one (32 requests and the slot that passes without a poll).
+    std::size_t firstPreset = 0, lastPreset = 0;
+    for (std::size_t i = 0; i < online.codes.size(); ++i) {
+        if (online.codes[i] != 0x40) continue;
+        if (!firstPreset) firstPreset = i;
+        lastPreset = i;
+    }
+    const double reloadMs = lastPreset && lastPreset + 1 < online.requestTimes.size()
+                                ? double(online.requestTimes[lastPreset + 1] - online.requestTimes[firstPreset])
+                                : 0;
+
     const Run silent = Measure(program, true, 500, std::min(seconds, 2));
 
     std::printf("poll period at the unit: median %.1f ms, p99 %.1f ms over %zu polls\n", Percentile(periods, 0.5),
@@ -169,6 +182,8 @@ int main(int argc, char* argv[]) {
                 "%zu frames %.0f ms (Start to Online %.1f%% over)\n",
                 online.startToOnlineMs, startup, last + 1, minimum,
                 minimum > 0 ? 100.0 * (online.startToOnlineMs - minimum) / minimum : 0.0);
+    std::printf("preset reload: %zu requests, %.0f ms from the first to the next frame after the last (%.1f ticks)\n",
+                lastPreset ? lastPreset - firstPreset + 1 : 0, reloadMs, reloadMs / 100.0);
     std::printf("CPU while Start waits on a silent unit: %.2f%% of one core over %d s\n",
                 100.0 * silent.cpuSeconds / std::min(seconds, 2), std::min(seconds, 2));
     return 0;

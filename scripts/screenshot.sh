@@ -6,6 +6,8 @@
 #   SCALE=2 scripts/screenshot.sh docs/scale-2.png                   QT_SCALE_FACTOR=2
 # The program starts with a fresh user configuration, so no remembered geometry
 # from an earlier run changes the picture.
+# The "Factory" page (7) is unlocked first with the factory password
+# (KVX400_FACTORY_PASSWORD, else the default), typed into its password box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 make build >/dev/null
@@ -37,6 +39,12 @@ if [ "$page" -gt 0 ]; then
   DISPLAY=$display xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
   DISPLAY=$display xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
   for _ in $(seq 1 "$page"); do DISPLAY=$display xdotool key --window "$id" ctrl+Tab; sleep 0.2; done
+fi
+if [ "$page" -eq 7 ]; then
+  # The password box has the keyboard once the locked page is shown.
+  DISPLAY=$display xdotool type --window "$id" --delay 50 "${KVX400_FACTORY_PASSWORD:-7281}"
+  DISPLAY=$display xdotool key --window "$id" Return
+  sleep 0.3
 fi
 sleep 1.5   # let the live display settle on a few polls
 DISPLAY=$display import -window "$id" "$out"

@@ -32,6 +32,7 @@ Link::SendAwaitable::SendAwaitable(Link& link, std::vector<std::uint8_t> payload
     if (!valid_) return;
     if (link_.addressOverride_ != kNoOverride) {
         waiter_.address = std::exchange(link_.addressOverride_, kNoOverride);
+        waiter_.overridden = true;
     } else {
         waiter_.address = link_.unitId_;
     }
@@ -157,7 +158,7 @@ void Link::PollTick() {
     if (!pendingSends_.empty()) {
         granted = pendingSends_.front();
         pendingSends_.pop_front();
-        WriteFrame(granted->address, granted->payload);
+        WriteFrame(granted->address, granted->payload, granted->overridden);
         granted->result = true;
     }
     EndWaits(slotWaiters_, true);
@@ -169,7 +170,8 @@ void Link::SendPoll(std::span<const std::uint8_t> payload) {
     WriteFrame(unitId_, payload);
 }
 
-void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload) {
+void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload, bool overridden) {
+    lastOverride_ = overridden ? address : kNoOverride;
     const std::size_t n = payload.size();
     std::copy(payload.begin(), payload.end(), txBuffer_.begin());
     txBuffer_[n] = Calc_LRC(address, payload);
@@ -192,7 +194,13 @@ void Link::ShowPicture(LinkPicture picture) {
 void Link::ReceiveReply() {
     replyFlag_ = true;
     if (port_.BytesWaiting() > 0) timer4_.stop();
-    const DecodedReply r = DecodeReply(port_, unitId_, rxBuffer_);
+    DecodedReply r = DecodeReply(port_, unitId_, rxBuffer_);
+    // A unit answering a frame sent to another address (a broadcast) may seed
+    // its LRC with that address instead of our UnitId.
+    if (r.status == ReplyStatus::BadLrc && lastOverride_ != kNoOverride &&
+        Check_LRC(lastOverride_, rxBuffer_, static_cast<int>(r.stored) - 2))
+        r.status = ReplyStatus::Good;
+    lastReplyStatus_ = r.status;
     if (r.hasRxLine) {
         if (r.address < 100) emit receivingId(r.address);
         rxCount_ = r.stored;

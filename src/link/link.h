@@ -72,6 +72,8 @@ public:
     // The last reply read: payload, LRC and ETX; RxCount() bytes of it are valid.
     const FrameBuffer& RxBuffer() const { return rxBuffer_; }
     std::size_t RxCount() const { return rxCount_; }
+    // How the link judged the reply it read last (known before rxLine is emitted).
+    ReplyStatus LastReplyStatus() const { return lastReplyStatus_; }
     // Analyzer lines of the last frame sent and received.
     const QString& TXData() const { return txData_; }
     const QString& RXData() const { return rxData_; }
@@ -118,6 +120,7 @@ public:
     };
     struct SendWaiter : Waiter {
         std::uint8_t address = 0;
+        bool overridden = false;  // sent to AddressOverride rather than UnitId
         std::vector<std::uint8_t> payload;
     };
 
@@ -226,7 +229,7 @@ public:
 
 private:
     void OnPortFailed(const QString& reason);
-    void WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload);
+    void WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload, bool overridden = false);
     void ShowPicture(LinkPicture picture);
     void Dispatch(std::span<const std::uint8_t> reply);
     void EndWaits(std::vector<Waiter*>& waiters, bool result);
@@ -237,6 +240,8 @@ private:
 
     std::uint8_t unitId_ = 0;
     std::uint8_t addressOverride_ = kNoOverride;
+    // The address of the last frame written when it went to an override address.
+    std::uint8_t lastOverride_ = kNoOverride;
     int busyHolds_ = 0;
     bool sendSlotFlag_ = false;
     bool replyFlag_ = false;
@@ -246,6 +251,7 @@ private:
     FrameBuffer txBuffer_{};
     FrameBuffer rxBuffer_{};
     std::size_t rxCount_ = 0;
+    ReplyStatus lastReplyStatus_ = ReplyStatus::NothingWaiting;
     QString txData_;
     QString rxData_;
     LinkPicture picture_ = LinkPicture::None;

@@ -26,6 +26,12 @@ public:
     bool LensEnabled(int lens) const;
     bool LensReversed(int lens) const;
     std::uint8_t VideoMode() const { return videoMode_; }
+    // The on-screen site name (12 characters) and the settings stored as the power-up defaults.
+    const std::array<std::uint8_t, 12>& SiteName() const { return name_; }
+    std::uint8_t PowerUpVideoMode() const { return powerUpVideo_[0]; }
+    std::uint8_t PowerUpCameraPower() const { return powerUpVideo_[1]; }
+    std::uint8_t PowerUpAngleDisplay() const { return powerUpAngle_; }
+    std::uint8_t PowerUpNameDisplay() const { return powerUpName_; }
     std::uint8_t LegacyVideo() const;
 
     // Tour actions: 1 puts camera 1 online, 2 camera 2; 0 keeps the current one.

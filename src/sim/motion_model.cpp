@@ -95,6 +95,9 @@ void MotionModel::MoveTo(std::optional<double> pan, std::optional<double> tilt) 
         if (!targets[i]) continue;
         Axis& a = axes_[static_cast<std::size_t>(i)];
         a.dest = *targets[i];
+        const double way = a.dest - a.pos;
+        const double shortBy = std::min(config_.arrivalError * 100.0, std::abs(way));
+        a.stop = a.dest - std::copysign(shortBy, way);
         a.autoMove = true;
         a.jogRate = 0;
     }
@@ -126,7 +129,7 @@ bool MotionModel::MoveActive() const {
 double MotionModel::TimeToArrival() const {
     double t = -kInf;
     for (const auto& a : axes_)
-        if (a.autoMove) t = std::max(t, std::abs(a.dest - a.pos) / (a.speed * a.autoScale));
+        if (a.autoMove) t = std::max(t, std::abs(a.stop - a.pos) / (a.speed * a.autoScale));
     for (const auto& l : lenses_)
         if (l.autoMove) t = std::max(t, std::abs(l.dest - l.pos) / (config_.lensSpeed / 1000.0));
     return t < 0 ? kInf : t;
@@ -169,7 +172,7 @@ bool MotionModel::CanMove(int axis, int end) const {
 double MotionModel::Velocity(int axis) const {
     const Axis& a = axes_[static_cast<std::size_t>(axis)];
     if (a.jogRate != 0) return a.jogRate;
-    if (a.autoMove) return a.dest - a.pos;
+    if (a.autoMove) return a.stop - a.pos;
     return 0;
 }
 
@@ -179,9 +182,9 @@ void MotionModel::AdvanceAxis(int axis, double ms) {
     if (a.jogRate != 0) {
         target = a.pos + a.jogRate * ms;
     } else if (a.autoMove) {
-        const double remaining = a.dest - a.pos;
+        const double remaining = a.stop - a.pos;
         const double step = a.speed * a.autoScale * ms;
-        target = std::abs(remaining) <= step + kEpsilon ? a.dest : a.pos + std::copysign(step, remaining);
+        target = std::abs(remaining) <= step + kEpsilon ? a.stop : a.pos + std::copysign(step, remaining);
     } else {
         return;
     }
@@ -196,7 +199,7 @@ void MotionModel::AdvanceAxis(int axis, double ms) {
         a.autoMove = false;
     } else {
         a.pos = target;
-        if (a.autoMove && a.pos == a.dest) a.autoMove = false;
+        if (a.autoMove && a.pos == a.stop) a.autoMove = false;
     }
     ClearSoftHitsOffLimit(axis);
 }
@@ -279,6 +282,7 @@ std::array<double, 2> MotionModel::TakeCentreHere() {
         shift[i] = a.pos;
         a.pos = 0;
         a.dest -= shift[i];
+        a.stop -= shift[i];
         centreShift_[i] += shift[i];
     }
     ApplyHardEnds();

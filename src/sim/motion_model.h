@@ -32,6 +32,9 @@ struct MotionConfig {
     std::array<double, 4> softLimits{170.0, -170.0, 80.0, -80.0};  // CW, CCW, Up, Down
     double startPan = 0.0;  // degrees, where the unit stands at power-up
     double startTilt = 0.0;
+    // Automatic moves end this many degrees short of their destination (along
+    // the way they came), for tests of how accurately moves end; jogs are exact.
+    double arrivalError = 0.0;
 };
 
 class MotionModel {
@@ -94,7 +97,8 @@ private:
     enum End { kLow = 0, kHigh = 1 };
     struct Axis {
         double pos = 0;
-        double dest = 0;
+        double dest = 0;   // what the unit reports as the destination
+        double stop = 0;   // where the move actually ends (dest less the arrival error)
         bool autoMove = false;
         double jogRate = 0;  // hundredths per ms, signed
         double speed = 0;    // full speed, hundredths per ms

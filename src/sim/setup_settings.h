@@ -28,8 +28,18 @@ public:
     std::optional<Bytes> Handle(std::span<const std::uint8_t> payload);
 
     std::uint8_t CurrentAutoMax(int axis) const { return autoMax_[0][static_cast<std::size_t>(axis)]; }
+    // The power-up set of the automatic move maximum speeds.
+    std::uint8_t InitialAutoMax(int axis) const { return autoMax_[1][static_cast<std::size_t>(axis)]; }
+    // axis 0 pan, 1 tilt
+    std::uint16_t MinStepRate(int axis) const { return stepRates_[static_cast<std::size_t>(axis)].min; }
+    std::uint16_t MaxStepRate(int axis) const { return stepRates_[static_cast<std::size_t>(axis)].max; }
+    // The 0x92 bytes 1-8 as stored: pan start/stop, ramp, accel/decel, spare, then tilt.
+    const std::array<std::uint8_t, 8>& Rates() const { return rates_; }
     std::uint8_t CommTimeoutSeconds() const { return commTimeout_; }
+    std::uint8_t Heater() const { return heater_; }
     std::uint8_t NormalReverse() const { return normalReverse_; }
+    std::uint16_t EncoderLines(int axis) const { return encoderLines_[static_cast<std::size_t>(axis)]; }
+    const FirmwareInfo& Firmware() const { return firmware_; }
     bool ContinuousRotation() const { return (normalReverse_ & 0x10) != 0; }
 
     // Resolver readings at the physical centre, in resolver units.

@@ -62,6 +62,48 @@ bool ReadStartPosition(const QCommandLineParser& p, double* pan, double* tilt, Q
     return true;
 }
 
+// The largest angle the 24-bit wire form carries.
+constexpr double kMaxDegrees = 83886.07;
+
+bool ReadDegrees(const QCommandLineParser& p, const QString& name, double min, double max, double* out,
+                 QString* error) {
+    if (!p.isSet(name)) return true;
+    bool ok = false;
+    const QString text = p.value(name);
+    const double v = text.toDouble(&ok);
+    if (!ok || !(v >= min && v <= max)) {
+        *error = RangeError(name, text, QStringLiteral("degrees from %1 to %2").arg(min).arg(max));
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+// N comma-separated angles, each in degrees and within the wire's range; with
+// each pair (low, high) of `ordered` naming a value that must be below another.
+template <std::size_t N>
+bool ReadAngles(const QCommandLineParser& p, const QString& name, const QString& expected,
+                const std::array<std::pair<int, int>, N / 2>& ordered, std::optional<std::array<double, N>>* out,
+                QString* error) {
+    if (!p.isSet(name)) return true;
+    const QString text = p.value(name);
+    const QStringList parts = text.split(QLatin1Char(','));
+    std::array<double, N> v{};
+    bool good = parts.size() == qsizetype(N);
+    for (std::size_t i = 0; good && i < N; ++i) {
+        bool ok = false;
+        v[i] = parts[qsizetype(i)].trimmed().toDouble(&ok);
+        good = ok && v[i] >= -kMaxDegrees && v[i] <= kMaxDegrees;
+    }
+    for (const auto& [low, high] : ordered) good = good && v[std::size_t(low)] < v[std::size_t(high)];
+    if (!good) {
+        *error = RangeError(name, text, expected);
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
 bool ReadAddresses(const QCommandLineParser& p, std::vector<std::uint8_t>* out, QString* error) {
     QStringList texts;
     for (const QString& v : p.values(QStringLiteral("unit-address"))) texts << v;
@@ -96,11 +138,24 @@ std::vector<UnitConfig> SimOptions::UnitConfigs() const {
         c.cameraConfig = cameraConfig;
         c.panUnlimited = panUnlimited;
         c.demoContent = demoContent;
+        c.fullTour = fullTour;
         c.alignDelayMs = alignDelayMs;
+        c.homingIndex = homingIndex;
+        c.clearDelayMs = clearDelayMs;
         c.motion.panSpeed = panSpeed;
         c.motion.tiltSpeed = tiltSpeed;
         c.motion.startPan = startPan;
         c.motion.startTilt = startTilt;
+        c.motion.arrivalError = arrivalError;
+        if (softLimits) c.motion.softLimits = *softLimits;
+        if (panHardEnds) {
+            c.motion.panHardCcw = (*panHardEnds)[0];
+            c.motion.panHardCw = (*panHardEnds)[1];
+        }
+        if (tiltHardEnds) {
+            c.motion.tiltHardDown = (*tiltHardEnds)[0];
+            c.motion.tiltHardUp = (*tiltHardEnds)[1];
+        }
         c.faults = faults;
         out.push_back(c);
     }
@@ -126,7 +181,24 @@ void AddSimOptions(QCommandLineParser& p) {
         {QStringLiteral("start-position"),
          QStringLiteral("Where the unit stands at power-up, pan and tilt in degrees (default 0,0)."),
          QStringLiteral("PAN,TILT")},
+        {QStringLiteral("homing-index"),
+         QStringLiteral("Index points the homing cycle finds: 3 both (default), 1 pan only, 2 tilt only, 0 none."),
+         QStringLiteral("0..3")},
+        {QStringLiteral("clear-delay"),
+         QStringLiteral("Milliseconds clearing the preset table takes (default 3000)."), QStringLiteral("MS")},
         {QStringLiteral("no-demo-content"), QStringLiteral("Start with no presets and no tours.")},
+        {QStringLiteral("arrival-error"),
+         QStringLiteral("Automatic moves end DEG degrees short of their destination (default 0)."),
+         QStringLiteral("DEG")},
+        {QStringLiteral("soft-limits"),
+         QStringLiteral("Soft limits in degrees, CW above CCW and Up above Down (default 170,-170,80,-80)."),
+         QStringLiteral("CW,CCW,UP,DOWN")},
+        {QStringLiteral("pan-hard-ends"), QStringLiteral("Pan mechanical ends in degrees (default -180,180)."),
+         QStringLiteral("CCW,CW")},
+        {QStringLiteral("tilt-hard-ends"), QStringLiteral("Tilt mechanical ends in degrees (default -90,90)."),
+         QStringLiteral("DOWN,UP")},
+        {QStringLiteral("full-tour"), QStringLiteral("Tour N (1..3) starts with as many entries as a tour holds."),
+         QStringLiteral("N")},
         {QStringLiteral("silent"), QStringLiteral("Fault: never answer.")},
         {QStringLiteral("drop-every"), QStringLiteral("Fault: lose every Nth reply."), QStringLiteral("N")},
         {QStringLiteral("corrupt-lrc"), QStringLiteral("Fault: every reply carries a wrong LRC.")},
@@ -136,6 +208,15 @@ void AddSimOptions(QCommandLineParser& p) {
          QStringLiteral("N")},
         {QStringLiteral("reply-delay"), QStringLiteral("Fault: answer every request MS milliseconds late."),
          QStringLiteral("MS")},
+        {QStringLiteral("direction-fault-after"),
+         QStringLiteral("Fault: an axis driven for MS milliseconds reports a direction fault and stops "
+                        "(until a fault reset)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("timeout-fault-after"),
+         QStringLiteral("Fault: an axis driven for MS milliseconds reports a time-out and stops (until a fault reset)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("corrupt-tour"), QStringLiteral("Fault: tour N (1..3) reports a count of 255, a corrupt tour."),
+         QStringLiteral("N")},
     });
 }
 
@@ -153,7 +234,27 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
     r.alignDelayMs = static_cast<int>(v);
     if (!ReadStartPosition(p, &r.startPan, &r.startTilt, error)) return false;
+    v = r.homingIndex;
+    if (!ReadInteger(p, QStringLiteral("homing-index"), 0, 3, &v, error)) return false;
+    r.homingIndex = static_cast<std::uint8_t>(v);
+    v = r.clearDelayMs;
+    if (!ReadInteger(p, QStringLiteral("clear-delay"), 0, 60000, &v, error)) return false;
+    r.clearDelayMs = static_cast<int>(v);
     if (p.isSet(QStringLiteral("no-demo-content"))) r.demoContent = false;
+    if (!ReadDegrees(p, QStringLiteral("arrival-error"), 0.0, 360.0, &r.arrivalError, error)) return false;
+    if (!ReadAngles<4>(p, QStringLiteral("soft-limits"),
+                       QStringLiteral("four angles CW,CCW,UP,DOWN with CW above CCW and UP above DOWN"),
+                       {{{1, 0}, {3, 2}}}, &r.softLimits, error))
+        return false;
+    if (!ReadAngles<2>(p, QStringLiteral("pan-hard-ends"), QStringLiteral("two angles CCW,CW with CCW below CW"),
+                       {{{0, 1}}}, &r.panHardEnds, error))
+        return false;
+    if (!ReadAngles<2>(p, QStringLiteral("tilt-hard-ends"), QStringLiteral("two angles DOWN,UP with DOWN below UP"),
+                       {{{0, 1}}}, &r.tiltHardEnds, error))
+        return false;
+    v = r.fullTour + 1;
+    if (!ReadInteger(p, QStringLiteral("full-tour"), 1, 3, &v, error)) return false;
+    r.fullTour = static_cast<int>(v) - 1;
     if (p.isSet(QStringLiteral("silent"))) r.faults.silent = true;
     v = r.faults.dropEvery;
     if (!ReadInteger(p, QStringLiteral("drop-every"), 1, 1000000, &v, error)) return false;
@@ -168,6 +269,15 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.faults.replyDelayMs;
     if (!ReadInteger(p, QStringLiteral("reply-delay"), 0, 60000, &v, error)) return false;
     r.faults.replyDelayMs = static_cast<int>(v);
+    v = r.faults.directionFaultAfterMs;
+    if (!ReadInteger(p, QStringLiteral("direction-fault-after"), 1, 3600000, &v, error)) return false;
+    r.faults.directionFaultAfterMs = static_cast<int>(v);
+    v = r.faults.timeoutFaultAfterMs;
+    if (!ReadInteger(p, QStringLiteral("timeout-fault-after"), 1, 3600000, &v, error)) return false;
+    r.faults.timeoutFaultAfterMs = static_cast<int>(v);
+    v = r.faults.corruptTour + 1;
+    if (!ReadInteger(p, QStringLiteral("corrupt-tour"), 1, 3, &v, error)) return false;
+    r.faults.corruptTour = static_cast<int>(v) - 1;
     *o = r;
     return true;
 }

@@ -6,12 +6,19 @@
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
 //   --start-position PAN,TILT
+//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --homing-index 0..3
+//   --clear-delay MS   --no-demo-content
+//   --arrival-error DEG   --soft-limits CW,CCW,UP,DOWN   --pan-hard-ends CCW,CW
+//   --tilt-hard-ends DOWN,UP
+//   --direction-fault-after MS   --timeout-fault-after MS   --full-tour N   --corrupt-tour N
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/unit_config.h"
@@ -27,7 +34,16 @@ struct SimOptions {
     int alignDelayMs = 3000;
     double startPan = 0.0;  // degrees
     double startTilt = 0.0;
+    std::uint8_t homingIndex = 0x03;
+    int clearDelayMs = 3000;
     bool demoContent = true;
+    // Automatic moves end this far short (degrees); soft limits and mechanical
+    // ends in degrees (the defaults of MotionConfig when not given).
+    double arrivalError = 0.0;
+    std::optional<std::array<double, 4>> softLimits;   // CW, CCW, Up, Down
+    std::optional<std::array<double, 2>> panHardEnds;  // CCW, CW
+    std::optional<std::array<double, 2>> tiltHardEnds; // Down, Up
+    int fullTour = -1;  // 0..2
     FaultConfig faults;
 
     // One configuration per address, in the order given.

@@ -51,6 +51,11 @@ void TourStore::LoadDemo() {
     Append(0, {0x83, 2});
 }
 
+void TourStore::Fill(int tour) {
+    Clear(tour);
+    for (int i = 0; i < kMaxEntries; ++i) Append(tour, {static_cast<std::uint8_t>(1 + i % 3), 1});
+}
+
 std::optional<Bytes> TourStore::Handle(std::span<const std::uint8_t> p) {
     using C = CommandCode;
     if (p.size() < 2) return std::nullopt;
@@ -64,6 +69,7 @@ std::optional<Bytes> TourStore::Handle(std::span<const std::uint8_t> p) {
         Clear(tour);
         return Bytes{code, tour};
     case C::CmdTourCount:
+        if (tour == corrupt_) return Bytes{code, tour, kCorruptCount};
         return Bytes{code, tour, static_cast<std::uint8_t>(Count(tour))};
     case C::CmdReadTourEntry: {
         if (p.size() < 3) return std::nullopt;

@@ -31,6 +31,7 @@ public:
     static constexpr int kMaxEntries = 64;
     // Index byte of a reply that names no entry (read past the end, a full tour).
     static constexpr std::uint8_t kNoEntry = 255;
+    static constexpr std::uint8_t kCorruptCount = 255;
 
     static bool Valid(int tour) { return tour >= 0 && tour < kTours; }
     int Count(int tour) const;
@@ -44,12 +45,17 @@ public:
     bool Replace(int tour, int index, TourEntry e);
     void Clear(int tour);
     void LoadDemo();
+    // The tour holds kMaxEntries entries over the demo presets 1..3.
+    void Fill(int tour);
+    // The tour's count reads 255, the mark of a corrupt tour; its entries read as stored.
+    void SetCorrupt(int tour) { corrupt_ = tour; }
 
     // Requests 0x50..0x56; none for another code or a request too short.
     std::optional<Bytes> Handle(std::span<const std::uint8_t> payload);
 
 private:
     std::array<std::vector<TourEntry>, kTours> tours_;
+    int corrupt_ = -1;
 };
 
 }  // namespace kvx::sim

@@ -15,8 +15,14 @@ struct UnitConfig {
     bool panUnlimited = false;
     // Demo presets 1..3 and 31 and a tour 1 over them; otherwise all empty.
     bool demoContent = true;
+    // This tour (0..2) starts full (TourStore::kMaxEntries entries); -1 = none.
+    int fullTour = -1;
     // How long the encoder alignment and the homing cycle keep the unit busy.
     int alignDelayMs = 3000;
+    // Which index points the homing cycle finds: bit 0 pan, bit 1 tilt.
+    std::uint8_t homingIndex = 0x03;
+    // How long clearing the preset table keeps the unit busy.
+    int clearDelayMs = 3000;
     MotionConfig motion;
     FaultConfig faults;
 };

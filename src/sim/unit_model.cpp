@@ -28,11 +28,18 @@ int MinimumLength(std::uint8_t code) {
 }  // namespace
 
 UnitModel::UnitModel(const UnitConfig& config, double startMs)
-    : config_(config), address_(config.address), time_(startMs), lastFrameAt_(startMs), motion_(config.motion) {
+    : config_(config),
+      address_(config.address),
+      time_(startMs),
+      lastFrameAt_(startMs),
+      motion_(config.motion),
+      drive_(config.faults) {
     if (config.demoContent) {
         presets_.LoadDemo();
         tours_.LoadDemo();
     }
+    if (TourStore::Valid(config.fullTour)) tours_.Fill(config.fullTour);
+    tours_.SetCorrupt(config.faults.corruptTour);
     ApplySettings();
 }
 
@@ -49,11 +56,19 @@ void UnitModel::AdvanceTo(double nowMs) {
         double step = nowMs - time_;
         step = std::min(step, motion_.TimeToArrival());
         step = std::min(step, runner_.TimeToDwellEnd(time_));
+        step = std::min(step, drive_.TimeToFault(motion_));
         const double deadline = JogDeadline();
         if (motion_.Jogging() && deadline > time_) step = std::min(step, deadline - time_);
         if (guard > 100000) step = nowMs - time_;
+        // A drive that faults stops where it is, and so does a tour.
+        const bool faulted = drive_.Drive(motion_, step);
         motion_.Advance(step);
         time_ += step;
+        if (faulted) {
+            motion_.StopMoves();
+            motion_.StopJog();
+        }
+        if (drive_.Any()) runner_.Stop(motion_, camera_);
         // A unit whose host has stopped talking stops jogging rather than run into its ends.
         if (motion_.Jogging() && deadline <= time_) motion_.StopJog();
         runner_.Update(time_, motion_, presets_, tours_, camera_);
@@ -70,8 +85,9 @@ StatusSnapshot UnitModel::Snapshot(bool destination) const {
     StatusSnapshot s;
     s.pan = Reported(kPan, destination ? motion_.Destination(kPan) : motion_.Position(kPan));
     s.tilt = Reported(kTilt, destination ? motion_.Destination(kTilt) : motion_.Position(kTilt));
-    s.panStatus = static_cast<std::uint8_t>((config_.cameraConfig & 0x03) | motion_.LimitBits(kPan));
-    s.tiltStatus = motion_.LimitBits(kTilt);
+    s.panStatus =
+        static_cast<std::uint8_t>((config_.cameraConfig & 0x03) | motion_.LimitBits(kPan) | drive_.Bits(kPan));
+    s.tiltStatus = static_cast<std::uint8_t>(motion_.LimitBits(kTilt) | drive_.Bits(kTilt));
     std::uint8_t move = motion_.MoveBits();
     move = AssignBit(move, 5, destination);
     if (runner_.Running()) move = SetBit(move, 6);
@@ -109,7 +125,7 @@ std::optional<ModelReply> UnitModel::Handle(std::span<const std::uint8_t> p, dou
     lastFrameAt_ = nowMs;
 
     if (auto r = HandleMotion(p)) return ModelReply{*r};
-    if (auto r = HandlePreset(p)) return ModelReply{*r};
+    if (auto r = HandlePreset(p)) return ModelReply{*r, p[0] == +C::CmdClearPresets ? config_.clearDelayMs : 0};
     if (auto r = HandleCentre(p)) return ModelReply{*r};
     if (auto r = HandleAlignment(p)) return ModelReply{*r, config_.alignDelayMs};
     if (auto r = tours_.Handle(p)) return ModelReply{*r};
@@ -152,7 +168,10 @@ std::optional<ModelReply> UnitModel::Handle(std::span<const std::uint8_t> p, dou
 
 Bytes UnitModel::Poll(std::span<const std::uint8_t> p) {
     const std::uint8_t control = p[1];
-    if (BitIsSet(control, 0)) motion_.FaultReset();
+    if (BitIsSet(control, 0)) {
+        motion_.FaultReset();
+        drive_.Reset();
+    }
     if (BitIsSet(control, 1)) {
         OperatorTakesOver();
         motion_.StopMoves();
@@ -296,8 +315,8 @@ std::optional<Bytes> UnitModel::HandleAlignment(std::span<const std::uint8_t> p)
         return out;
     }
     if (code == +C::CmdHomingCycle) {
-        // Both index points found, each at the resolver's centre reading.
-        out.push_back(0x03);
+        // The index points the unit is set to find, each at the resolver's centre reading.
+        out.push_back(static_cast<std::uint8_t>(config_.homingIndex & 0x03));
         Put24(out, setup_.centre[0]);
         Put24(out, setup_.centre[1]);
         return out;

@@ -9,6 +9,7 @@
 
 #include "sim/camera_ports.h"
 #include "sim/camera_settings.h"
+#include "sim/drive_faults.h"
 #include "sim/motion_model.h"
 #include "sim/preset_store.h"
 #include "sim/reply_builder.h"
@@ -42,6 +43,7 @@ public:
     const TourStore& Tours() const { return tours_; }
     const TourRunner& Runner() const { return runner_; }
     const CameraSettings& Camera() const { return camera_; }
+    const SetupSettings& Setup() const { return setup_; }
 
 private:
     std::optional<Bytes> HandleMotion(std::span<const std::uint8_t> p);
@@ -64,6 +66,7 @@ private:
     double time_;
     double lastFrameAt_;
     MotionModel motion_;
+    DriveFaults drive_;
     PresetStore presets_;
     TourStore tours_;
     TourRunner runner_;

@@ -1,7 +1,7 @@
 #pragma once
 // What every feature is built from. The composition root (src/ui/features.cpp)
 // owns all of it and hands each feature the same context:
-//   explicit SoftLimitOverride(FeatureContext& ctx);
+//   explicit SoftLimits(FeatureContext& ctx);
 // A feature builds its controls into the sections it owns
 // (ctx.sections.Get(Section::SoftLimits)), routes its decoders through ctx.link,
 // registers its start-up reads with ctx.startup and listens to the signals of
@@ -15,6 +15,7 @@ class QWidget;
 namespace kvx {
 
 class ConnectionSequence;
+class HelpFiles;
 class Link;
 class Messages;
 class StartupRegistry;
@@ -79,6 +80,10 @@ struct FeatureContext {
     const PageSections& sections;
     QWidget* window;   // parent of message boxes, owner of the pointer shape
     QTabWidget* tabs;  // SSTab1
+    // The help window: help->Show("Tour Help.RTF", "Tour Setup") loads a file from
+    // the program's folder and shows it (or the one failure message). Set by the
+    // composition root; a context built without it (a test) leaves it null.
+    HelpFiles* help = nullptr;
 };
 
 }  // namespace kvx

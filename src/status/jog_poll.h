@@ -15,6 +15,11 @@ class Link;
 
 // What the jog pads and the low-speed check boxes leave for the next poll.
 struct JogState {
+    // The pan/tilt pad reacts to the mouse only while the "Jog" page is shown; the
+    // axis combination says which axes it drives. The poll reads neither.
+    bool JogEnabled = false;
+    bool PanJogSelected = false;
+    bool TiltJogSelected = false;
     bool PanJogRight = false;
     bool TiltJogUp = false;
     int PanSloCheck = 0;   // check box value: 0 unchecked, 1 checked, 2 grey

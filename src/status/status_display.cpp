@@ -269,7 +269,7 @@ void StatusDisplay::BuildCameraText(QWidget* section) {
     for (int i = 0; i < 2; ++i) {
         auto* box = new QGroupBox(QStringLiteral("Camera %1 received").arg(i + 1), row);
         auto* v = new QVBoxLayout(box);
-        auto* label = new QLabel(box);
+        auto* label = new QLabel(QStringLiteral("Incoming"), box);
         label->setObjectName(QStringLiteral("RXLabel(%1)").arg(i));
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);

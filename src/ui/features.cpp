@@ -2,10 +2,27 @@
 
 #include <QMainWindow>
 
+#include "analyzer/protocol_analyzer.h"
+#include "camera/camera_link_settings.h"
+#include "camera/camera_pass_through.h"
+#include "camera/lens_configuration.h"
+#include "camera/osd_settings.h"
+#include "camera/video_configuration.h"
 #include "link/link.h"
-#include "motion/soft_limit_override.h"
-#include "presets/stop_button.h"
-#include "setup/unit_identity_panel.h"
+#include "motion/angle_offsets.h"
+#include "motion/jog_pads.h"
+#include "motion/moves.h"
+#include "motion/soft_limits.h"
+#include "movemon/move_monitor.h"
+#include "presets/preset_table.h"
+#include "presets/tab_change.h"
+#include "presets/tours.h"
+#include "setup/factory_access.h"
+#include "setup/factory_mechanics.h"
+#include "setup/motion_profile.h"
+#include "setup/setup_mechanics.h"
+#include "setup/step_rates.h"
+#include "setup/unit_identity.h"
 
 namespace kvx {
 
@@ -24,7 +41,8 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
       status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
               sections.Get(Section::CameraReceived)),
       connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(view, status_)),
-      context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs} {
+      help_(messages, window),
+      context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs, &help_} {
     QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
                      &StatusDisplay::ApplyOneCameraLayout);
     if (auto* main = qobject_cast<QMainWindow*>(window))
@@ -41,9 +59,27 @@ Features::~Features() {
 
 // Every feature, one line each; the order does not matter to the layout.
 void Features::BuildAll() {
-    Add<UnitIdentityPanel>();
-    Add<StopButton>();
-    Add<SoftLimitOverride>();
+    Add<UnitIdentity>();
+    Add<MotionProfile>();
+    Add<StepRates>();
+    Add<SetupMechanics>();
+    Add<FactoryMechanics>();
+    Add<FactoryAccess>();
+    auto& tours = Add<Tours>();  // with StopBut beside the tabs
+    Add<CameraLinkSettings>();
+    Add<CameraPassThrough>();
+    Add<LensConfiguration>();
+    Add<VideoConfiguration>();
+    Add<OsdSettings>();
+    Add<SoftLimits>();
+    Add<AngleOffsets>();
+    auto& jog = Add<JogPads>();
+    Add<Moves>();
+    auto& presets = Add<PresetTable>();
+    auto& tabs = Add<TabChangeHandler>(jog, presets);
+    QObject::connect(&tabs, &TabChangeHandler::toursTabSelected, &tours, &Tours::EnterToursPage);
+    Add<ProtocolAnalyzer>();
+    Add<MoveMonitor>();
 }
 
 }  // namespace kvx

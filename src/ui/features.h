@@ -6,8 +6,10 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "help/help_viewer.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/jog_poll.h"
@@ -33,6 +35,7 @@ public:
     StatusDisplay& Status() { return status_; }
     // The link's account in the window's status bar (none without a main window).
     LinkStatusBar* StatusBar() const { return statusBar_.get(); }
+    HelpViewer& Help() { return help_; }
 
     // The feature of type T, if one was built (tests, the shell's key bindings).
     template <class T>
@@ -44,9 +47,15 @@ public:
 
 private:
     void BuildAll();
-    template <class F>
-    void Add() {
-        features_.push_back(std::make_unique<F>(context_));
+    // Builds a feature from the context; a feature that calls another's operations
+    // takes that one as a further argument: `auto& presets = Add<PresetTable>();`
+    // then `Add<TabChangeHandler>(presets, ...)`.
+    template <class F, class... Args>
+    F& Add(Args&&... args) {
+        auto feature = std::make_unique<F>(context_, std::forward<Args>(args)...);
+        F& built = *feature;
+        features_.push_back(std::move(feature));
+        return built;
     }
 
     SharedState shared_;
@@ -55,6 +64,7 @@ private:
     StartupRegistry startup_;
     StatusDisplay status_;
     ConnectionSequence connection_;
+    HelpViewer help_;
     FeatureContext context_;
     std::unique_ptr<LinkStatusBar> statusBar_;
     std::vector<std::unique_ptr<QObject>> features_;

@@ -73,14 +73,17 @@ def path_of(acc, names):
 
 
 def unnamed_controls(acc, names, found, where=()):
-    """Visible controls without a name under acc, each once (by its place in the tree)."""
+    """Visible controls without a name under acc, each once (by its place in the
+    tree); returns how many visible controls it looked at."""
     if not showing(acc):
-        return
+        return 0
     role = acc.getRoleName()
-    if role in CONTROL_ROLES and not acc.name.strip():
+    seen = 1 if role in CONTROL_ROLES else 0
+    if seen and not acc.name.strip():
         found[where] = path_of(acc, names)
     for i, c in enumerate(children(acc)):
-        unnamed_controls(c, names + [acc.name], found, where + (i,))
+        seen += unnamed_controls(c, names + [acc.name], found, where + (i,))
+    return seen
 
 
 def descendants(acc, predicate):
@@ -147,8 +150,8 @@ def main():
             failures.append("page %r could not be shown (actions %s)" % (tab.name, names))
             continue
         time.sleep(0.3)  # let the page lay itself out
-        unnamed_controls(frame, [], unnamed)
-        print("page %s walked" % tab.name)
+        seen = unnamed_controls(frame, [], unnamed)
+        print("page %s: %d visible controls" % (tab.name, seen))
 
     for path in sorted(unnamed.values()):
         print("unnamed: %s" % path)

@@ -13,8 +13,10 @@ check() { if ! eval "$2"; then echo "FAIL: $1" >&2; fail=1; else echo "ok: $1"; 
 v1=$("$kvx400" --version)
 v2=$("$sim" --version)
 check "versions agree ($v1 / $v2)" '[ "${v1#kvx400 }" = "${v2#kvx400-sim }" ] && [ -n "${v1#kvx400 }" ]'
-check "kvx400 --help has examples" '"$kvx400" --help | grep -q "^Examples:" && "$kvx400" --help | grep -q -- "--simulate"'
-check "kvx400-sim --help has examples" '"$sim" --help | grep -q "^Examples:"'
+help1=$("$kvx400" --help)
+help2=$("$sim" --help)
+check "kvx400 --help has examples" 'grep -q "^Examples:" <<<"$help1" && grep -q -- "kvx400 --simulate" <<<"$help1"'
+check "kvx400-sim --help has examples" 'grep -q "^Examples:" <<<"$help2"'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -107,6 +107,38 @@ private slots:
         QCOMPARE(f.LastFrame(), QByteArray("02 05 9F 80 1A 03"));
     }
 
+    // A reply to a frame sent to an override address checks with UnitId or with
+    // that frame's address; any other reply checks with UnitId alone.
+    void replyToAnOverrideFrame_data() {
+        QTest::addColumn<bool>("override");    // the command goes to address 0
+        QTest::addColumn<bool>("pollBetween");  // a poll goes out before the reply
+        QTest::addColumn<int>("seed");         // of the reply's LRC
+        QTest::addColumn<bool>("good");
+        QTest::newRow("broadcast, seeded 0") << true << false << 0 << true;
+        QTest::newRow("broadcast, seeded UnitId") << true << false << 5 << true;
+        QTest::newRow("broadcast, seeded 7") << true << false << 7 << false;
+        QTest::newRow("poll after the broadcast, seeded 0") << true << true << 0 << false;
+        QTest::newRow("addressed, seeded 0") << false << false << 0 << false;
+        QTest::newRow("addressed, seeded UnitId") << false << false << 5 << true;
+    }
+    void replyToAnOverrideFrame() {
+        QFETCH(bool, override);
+        QFETCH(bool, pollBetween);
+        QFETCH(int, seed);
+        QFETCH(bool, good);
+        Fixture f;
+        f.link.SetUnitId(5);
+        if (override) f.link.SetAddressOverride(0);
+        f.link.SendCommand({0x9F, 0x80});
+        f.link.PollTick();
+        if (pollBetween) f.link.PollTick();
+        const Bytes payload{0x9F, 0x07};
+        f.port.Inject(EncodeFrame(ACK, 7, std::uint8_t(seed), payload));
+        QCOMPARE(f.handled, good ? 1 : 0);
+        QCOMPARE(f.link.ReplyErrorFlag(), !good);
+        QCOMPARE(f.link.Picture(), good ? LinkPicture::Good : LinkPicture::Error);
+    }
+
     void busyHoldPassesTicksWithoutAPoll() {
         Fixture f;
         QList<bool> results;

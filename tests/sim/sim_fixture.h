@@ -54,6 +54,7 @@ struct UnitOnWire {
     static sim::UnitConfig Defaults() {
         sim::UnitConfig c;
         c.demoContent = false;
+        c.clearDelayMs = 0;  // a test of the slow clear sets its own
         return c;
     }
 

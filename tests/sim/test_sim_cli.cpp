@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "pty_client.h"
+#include "sim/sim_options.h"
 #include "sim_fixture.h"
 
 using namespace kvx;
@@ -45,9 +46,11 @@ private slots:
         QTest::newRow("address list") << QStringList{"--units", "1,x"} << "units";
         QTest::newRow("negative delay") << QStringList{"--reply-delay", "-5"} << "reply-delay";
         QTest::newRow("zero speed") << QStringList{"--pan-speed", "0"} << "pan-speed";
+        QTest::newRow("clear delay over a minute") << QStringList{"--clear-delay", "60001"} << "clear-delay";
         QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
         QTest::newRow("start position off the end") << QStringList{"--start-position", "200,0"} << "start-position";
         QTest::newRow("start position one angle") << QStringList{"--start-position", "12"} << "start-position";
+        QTest::newRow("homing index 4") << QStringList{"--homing-index", "4"} << "homing-index";
     }
     void badOptions() {
         QFETCH(QStringList, args);
@@ -59,6 +62,15 @@ private slots:
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(named), qPrintable(err));
         QVERIFY(p.readAllStandardOutput().isEmpty());
+    }
+
+    void homingIndexOption() {
+        sim::SimOptions options;
+        QString message;
+        QCOMPARE(sim::ParseSimCommandLine({"kvx400-sim", "--homing-index", "1"}, &options, &message),
+                 sim::SimCommandLine::Run);
+        QCOMPARE(int(options.UnitConfigs().front().homingIndex), 1);
+        QCOMPARE(int(sim::SimOptions{}.UnitConfigs().front().homingIndex), 3);
     }
 };
 

@@ -81,18 +81,21 @@ private slots:
         QCOMPARE(DecodeOne(FromQByteArray(out[1][0].toByteArray()), 1).payload.front(), std::uint8_t(0x9A));
     }
 
-    // The alignment procedures answer late and the unit hears nothing meanwhile.
-    void alignmentProceduresAnswerLate_data() {
+    // The alignment procedures and the preset clear answer late and the unit
+    // hears nothing meanwhile.
+    void slowProceduresAnswerLate_data() {
         QTest::addColumn<Bytes>("request");
         QTest::addColumn<Bytes>("reply");
         QTest::newRow("9D") << Hex("9D") << Hex("9D 00 80 00 00 80 00");
         QTest::newRow("9E") << Hex("9E") << Hex("9E 03 00 80 00 00 80 00");
+        QTest::newRow("94") << Hex("94") << Hex("94");
     }
-    void alignmentProceduresAnswerLate() {
+    void slowProceduresAnswerLate() {
         QFETCH(Bytes, request);
         QFETCH(Bytes, reply);
         sim::UnitConfig c = UnitOnWire::Defaults();
         c.alignDelayMs = 60;
+        c.clearDelayMs = 60;
         UnitOnWire w(c);
         QSignalSpy out(w.unit.get(), &sim::VirtualUnit::output);
         QVERIFY(w.Send(request).empty());
@@ -105,6 +108,28 @@ private slots:
         QVERIFY(!w.unit->Busy());
         QCOMPARE(w.Ask(kPoll).status, ReplyStatus::Good);
         QCOMPARE(out.size(), 1);  // the poll heard while busy was never answered
+    }
+
+    // The homing cycle reports the index points the unit is set to find.
+    void homingFindsTheConfiguredIndexPoints_data() {
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("both") << 3 << QByteArray("9E 03 00 80 00 00 80 00");
+        QTest::newRow("pan only") << 1 << QByteArray("9E 01 00 80 00 00 80 00");
+        QTest::newRow("tilt only") << 2 << QByteArray("9E 02 00 80 00 00 80 00");
+        QTest::newRow("none") << 0 << QByteArray("9E 00 00 80 00 00 80 00");
+    }
+    void homingFindsTheConfiguredIndexPoints() {
+        QFETCH(int, found);
+        QFETCH(QByteArray, reply);
+        sim::UnitConfig c = UnitOnWire::Defaults();
+        c.alignDelayMs = 10;
+        c.homingIndex = static_cast<std::uint8_t>(found);
+        UnitOnWire w(c);
+        QSignalSpy out(w.unit.get(), &sim::VirtualUnit::output);
+        QVERIFY(w.Send(Hex("9E")).empty());
+        QTRY_COMPARE_WITH_TIMEOUT(out.size(), 1, 2000);
+        QCOMPARE(ToHex(DecodeOne(FromQByteArray(out[0][0].toByteArray()), 1).payload), reply);
     }
 
     void cameraConfigIsReported_data() {

@@ -92,6 +92,33 @@ private slots:
         QCOMPARE(MoveStatus(s), std::uint8_t(0));
     }
 
+    // Automatic moves end short along the way they came, while the unit still
+    // reports the destination asked for; a jog is not affected.
+    void arrivalErrorEndsAutomaticMovesShort() {
+        sim::UnitConfig c = UnitOnWire::Defaults();
+        c.motion.arrivalError = 0.5;
+        UnitOnWire w(c);
+        const Bytes dest = w.Ask("33 E8 03 00 0C FE FF").payload;  // pan 10.00, tilt -5.00
+        QCOMPARE(Pan(dest), 1000);
+        QCOMPARE(Tilt(dest), -500);
+        w.clock.Advance(2000);
+        Bytes s = w.Poll();
+        QCOMPARE(Pan(s), 950);
+        QCOMPARE(Tilt(s), -450);
+        QCOMPARE(MoveStatus(s), std::uint8_t(0));
+        // A move shorter than the error does not move at all; back the other way ends short too.
+        w.Ask("33 D0 03 00 0C FE FF");  // pan 9.76
+        w.clock.Advance(1000);
+        QCOMPARE(Pan(w.Poll()), 950);
+        w.Ask("35");
+        w.clock.Advance(2000);
+        s = w.Poll();
+        QCOMPARE(Pan(s), 50);
+        QCOMPARE(Tilt(s), -50);
+        JogFor(w, 1, 0, Jog(255));  // 30 deg/s to the left for a second, exactly
+        QCOMPARE(Pan(w.Poll()), 50 - 3000);
+    }
+
     void overrideRunsToTheHardLimitWhichLatches() {
         UnitOnWire w;
         Bytes s = JogFor(w, 8, kCw | kOverride, Jog(255));

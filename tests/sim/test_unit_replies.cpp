@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(ToHex(w.Ask(query, address).payload), ToHex(reply));
     }
 
+    // What tests read back from the unit: the settings as the requests left them.
+    void settingsAreReadable() {
+        UnitOnWire w;
+        for (const char* set : {"A1 00 2C 01 58 02", "A2 00 10 00 20 4E", "92 05 40 3F 00 06 41 3E 00",
+                                "9C 40 10 20", "96 0A", "97 02", "95 21", "A5 00 2C 01 F4 01",
+                                "64 41 08", "70 63", "71 5B", "75 54 6F 77 65 72 20 37 20 20 20 20 20"})
+            QCOMPARE(w.Ask(set).status, ReplyStatus::Good);
+        const sim::SetupSettings& s = w.unit->Model().Setup();
+        QCOMPARE(s.MinStepRate(0), std::uint16_t(300));
+        QCOMPARE(s.MaxStepRate(0), std::uint16_t(600));
+        QCOMPARE(s.MinStepRate(1), std::uint16_t(16));
+        QCOMPARE(s.MaxStepRate(1), std::uint16_t(20000));
+        QCOMPARE(ToHex(Bytes(s.Rates().begin(), s.Rates().end())), QByteArray("05 40 3F 00 06 41 3E 00"));
+        QCOMPARE(s.InitialAutoMax(0), std::uint8_t(0x10));
+        QCOMPARE(s.InitialAutoMax(1), std::uint8_t(0x20));
+        QCOMPARE(s.CurrentAutoMax(0), std::uint8_t(0xFF));
+        QCOMPARE(s.CommTimeoutSeconds(), std::uint8_t(10));
+        QCOMPARE(s.Heater(), std::uint8_t(2));
+        QCOMPARE(s.NormalReverse(), std::uint8_t(0x21));
+        QCOMPARE(s.EncoderLines(0), std::uint16_t(300));
+        QCOMPARE(s.EncoderLines(1), std::uint16_t(500));
+        QCOMPARE(s.Firmware().major, std::uint8_t(3));
+        const sim::CameraSettings& c = w.unit->Model().Camera();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(c.SiteName().data()), 12), QByteArray("Tower 7     "));
+        QCOMPARE(c.PowerUpVideoMode(), std::uint8_t(0x01));
+        QCOMPARE(c.PowerUpCameraPower(), std::uint8_t(0x08));
+        QCOMPARE(c.PowerUpAngleDisplay(), std::uint8_t(0x23));
+        QCOMPARE(c.PowerUpNameDisplay(), std::uint8_t(0x1B));
+    }
+
     // Requests the unit cannot act on are dropped without a reply.
     void unknownAndShortRequestsGetNoReply_data() {
         QTest::addColumn<Bytes>("request");

@@ -118,6 +118,53 @@ private slots:
         QCOMPARE(MoveStatus(s), std::uint8_t(0));
     }
 
+    // A drive fault lights its bit on the axis that was driven, stops the axis
+    // and the tour, and stays lit until a fault reset.
+    void aDriveFaultEndsATour_data() {
+        QTest::addColumn<bool>("timeout");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("direction fault") << false << 0x04;
+        QTest::newRow("time-out") << true << 0x08;
+    }
+    void aDriveFaultEndsATour() {
+        QFETCH(bool, timeout);
+        QFETCH(int, bit);
+        sim::UnitConfig c = UnitOnWire::Defaults();
+        (timeout ? c.faults.timeoutFaultAfterMs : c.faults.directionFaultAfterMs) = 500;
+        UnitOnWire w(c);
+        SavePresets(w);
+        w.Ask("52 00 01 00");
+        w.Ask("52 00 02 00");
+        w.Ask("37 00");
+        w.clock.Advance(300);
+        Bytes s = w.Poll();
+        QCOMPARE(PanStatus(s) & 0x0C, 0);
+        QCOMPARE(MoveStatus(s) & 0x40, 0x40);
+        w.clock.Advance(700);
+        s = w.Poll();
+        QCOMPARE(PanStatus(s) & 0x0C, bit);
+        QCOMPARE(TiltStatus(s) & 0x0C, 0);
+        QCOMPARE(MoveStatus(s) & 0x40, 0);
+        QCOMPARE(Pan(s), 1500);  // stopped after half a second at 30 degrees per second
+        w.clock.Advance(1000);
+        QCOMPARE(Pan(w.Poll()), 1500);
+        QCOMPARE(PanStatus(w.Poll(0x01)) & 0x0C, 0);  // the fault reset
+    }
+
+    void aCorruptTourCounts255AndAFullTourRefusesMore() {
+        sim::UnitConfig c = UnitOnWire::Defaults();
+        c.faults.corruptTour = 0;
+        c.fullTour = 1;
+        UnitOnWire w(c);
+        w.Ask("52 00 01 02");
+        QCOMPARE(ToHex(w.Ask("56 00").payload), QByteArray("56 00 FF"));
+        QCOMPARE(ToHex(w.Ask("51 00 00").payload), QByteArray("51 00 00 01 02"));
+        QCOMPARE(ToHex(w.Ask("51 00 01").payload), QByteArray("51 00 FF 00 00"));
+        QCOMPARE(ToHex(w.Ask("56 01").payload), QByteArray("56 01 40"));
+        QCOMPARE(ToHex(w.Ask("52 01 01 01").payload), QByteArray("52 01 FF 01 01"));
+        QCOMPARE(ToHex(w.Ask("51 01 3F").payload), QByteArray("51 01 3F 01 01"));
+    }
+
     void demoContentHasATour() {
         sim::UnitConfig c;
         UnitOnWire w(c);

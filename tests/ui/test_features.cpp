@@ -20,12 +20,25 @@ private slots:
         DeviceMap devices;
         RecordingMessages messages;
         MainWindow window(port, devices, messages, dir.filePath("KVX400.BIN"));
-        QCOMPARE(window.features().Startup().Unregistered(),
-                 (QStringList{"QueryOffsets", "QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)",
-                              "QuerySoftLimit(3)", "ReloadPresets", "TourSel", "GetCenBut", "GetRateBut",
-                              "GetPStepBut", "GetTStepBut", "GetCMaxBut", "GetIMaxBut", "GetTOBut", "GetRevBut",
-                              "GetHeatBut", "RevBut", "GetEncBut", "GetLensBut", "GetCamBut", "GetCamTOBut",
-                              "CmdVideoConfig", "CmdAngleDisplay", "CmdNameDisplay"}));
+        QCOMPARE(window.features().Startup().Unregistered(), QStringList{});
+    }
+
+    // A control's name finds that control: no two features build the same name.
+    void everyNameIsOneControl() {
+        QTemporaryDir dir;
+        FakeSerialPort port;
+        DeviceMap devices;
+        RecordingMessages messages;
+        MainWindow window(port, devices, messages, dir.filePath("KVX400.BIN"));
+        QHash<QString, int> count;
+        for (const QObject* o : window.findChildren<QObject*>()) {
+            const QString name = o->objectName();
+            if (!name.isEmpty() && !name.startsWith("qt_")) ++count[name];
+        }
+        QStringList twice;
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            if (it.value() > 1) twice << it.key();
+        QCOMPARE(twice, QStringList{});
     }
 };
 

@@ -54,11 +54,12 @@ private slots:
         QTRY_VERIFY(id->focusPolicy() & Qt::TabFocus);
         id->setFocus(Qt::TabFocusReason);
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 5; ++i) {
+        while (visited.size() < 12 && visited.last() != "ExitBut") {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(visited, (QStringList{"CurrIDScroll", "StopBut", "ResetBut", "Command2", "StartBut", "ExitBut"}));
+        QCOMPARE(visited, (QStringList{"CurrIDScroll", "StopBut", "ResetBut", "Command1", "Command2", "StartBut",
+                                       "ExitBut"}));
         // The scroll bar takes the arrow keys once it has focus.
         id->setFocus(Qt::TabFocusReason);
         QTest::keyClick(id, Qt::Key_Right);
@@ -87,6 +88,7 @@ private slots:
         QTest::newRow("Escape Stop") << "StopBut" << QKeySequence(Qt::Key_Escape);
         QTest::newRow("Alt+R Fault Reset") << "ResetBut" << QKeySequence("Alt+R");
         QTest::newRow("Alt+O SL Override") << "Command2" << QKeySequence("Alt+O");
+        QTest::newRow("Alt+A Protocol Analyzer") << "Command1" << QKeySequence("Alt+A");
         QTest::newRow("Ctrl+Q Exit") << "ExitBut" << QKeySequence("Ctrl+Q");
         QTest::newRow("Alt+X Exit") << "ExitBut" << QKeySequence("Alt+X");
     }

@@ -1,0 +1,262 @@
+#include "analyzer/data_watch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "codec/command_code.h"
+#include "widgets/spin_button.h"
+
+namespace kvx {
+
+namespace {
+
+QFont NarrowFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow"),
+                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Sans Serif")});
+    f.setStretch(QFont::Condensed);
+    return f;
+}
+
+QLineEdit* LineBox(const QString& name, const QString& text, const QString& accessibleName, QWidget* parent) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);  // the next line would overwrite an edit anyway
+    box->setFont(NarrowFont());
+    box->setAccessibleName(accessibleName);
+    box->setMinimumWidth(420);
+    return box;
+}
+
+QLabel* Caption(const QString& name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+}  // namespace
+
+DataWatch::DataWatch(const FrameHistory& history, QWidget* parent)
+    : QWidget(parent, Qt::Window), history_(history), model_(history) {
+    setObjectName(QStringLiteral("DataWatch"));
+    setWindowTitle(QStringLiteral("Protocol Analyzer"));
+    setAttribute(Qt::WA_DeleteOnClose);  // closing by the frame discards the window
+
+    auto* grid = new QGridLayout;
+    txData_ = LineBox(QStringLiteral("TXData"), state_.TXData, QStringLiteral("Last frame sent"), this);
+    rxData_ = LineBox(QStringLiteral("RXData"), state_.RXData, QStringLiteral("Last reply received"), this);
+    capTxData_ = LineBox(QStringLiteral("CapTXData"), state_.CapTXData, QStringLiteral("Captured frame sent"), this);
+    capRxData_ = LineBox(QStringLiteral("CapRXData"), state_.CapRXData, QStringLiteral("Captured reply"), this);
+    grid->addWidget(Caption(QStringLiteral("Label1"), QStringLiteral("TX"), this), 0, 0);
+    grid->addWidget(txData_, 0, 1, 1, 3);
+    grid->addWidget(Caption(QStringLiteral("Label2"), QStringLiteral("RX"), this), 1, 0);
+    grid->addWidget(rxData_, 1, 1, 1, 3);
+
+    spinButton1_ = new SpinButton(this);
+    spinButton1_->setObjectName(QStringLiteral("SpinButton1"));
+    spinButton1_->setToolTip(QStringLiteral("Select A Command Number To Capture For Review"));
+    spinButton1_->setAccessibleName(QStringLiteral("Capture command number"));
+    label5_ = Caption(QStringLiteral("Label5"), state_.Label5, this);
+    label5_->setMinimumWidth(label5_->fontMetrics().horizontalAdvance(QStringLiteral("WW")));
+    auto* label6 = Caption(QStringLiteral("Label6"), QStringLiteral("< Capture Command Number"), this);
+    grid->addWidget(spinButton1_, 2, 1, Qt::AlignLeft);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(label5_);
+    codeRow->addWidget(label6);
+    codeRow->addStretch(1);
+    grid->addLayout(codeRow, 2, 2, 1, 2);
+    grid->addWidget(Caption(QStringLiteral("Label4"), QStringLiteral("TX"), this), 3, 0);
+    grid->addWidget(capTxData_, 3, 1, 1, 3);
+    grid->addWidget(Caption(QStringLiteral("Label3"), QStringLiteral("RX"), this), 4, 0);
+    grid->addWidget(capRxData_, 4, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
+    connect(spinButton1_, &SpinButton::spinUp, this, [this] { SpinButton1Up(); });
+    connect(spinButton1_, &SpinButton::spinDown, this, [this] { SpinButton1Down(); });
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(grid);
+    column->addWidget(BuildHistory(), 1);
+
+    refresh_ = new QTimer(this);
+    refresh_->setInterval(kRefreshMs);
+    connect(refresh_, &QTimer::timeout, this, &DataWatch::RefreshHistory);
+    resize(760, 560);
+}
+
+QWidget* DataWatch::BuildHistory() {
+    auto* group = new QGroupBox(QStringLiteral("History"), this);
+    group->setObjectName(QStringLiteral("HistoryGroup"));
+    auto* controls = new QHBoxLayout;
+
+    codeFilter_ = new QComboBox(group);
+    codeFilter_->setObjectName(QStringLiteral("HistoryCode"));
+    codeFilter_->setToolTip(QStringLiteral("Show only frames with this command code"));
+    codeFilter_->setAccessibleName(QStringLiteral("Code filter"));
+    codeFilter_->addItem(QStringLiteral("All codes"), -1);
+    for (const auto& info : CommandCatalogue())
+        codeFilter_->addItem(QStringLiteral("%1 %2")
+                                 .arg(+info.code, 2, 16, QLatin1Char('0'))
+                                 .toUpper()
+                                 .arg(QString::fromLatin1(info.name.data(), qsizetype(info.name.size()))),
+                             int(+info.code));
+    directionFilter_ = new QComboBox(group);
+    directionFilter_->setObjectName(QStringLiteral("HistoryDirection"));
+    directionFilter_->setToolTip(QStringLiteral("Show frames sent, received or both"));
+    directionFilter_->setAccessibleName(QStringLiteral("Direction filter"));
+    directionFilter_->addItem(QStringLiteral("TX and RX"), -1);
+    directionFilter_->addItem(QStringLiteral("TX"), int(FrameDirection::Tx));
+    directionFilter_->addItem(QStringLiteral("RX"), int(FrameDirection::Rx));
+    pause_ = new QCheckBox(QStringLiteral("Pause"), group);
+    pause_->setObjectName(QStringLiteral("HistoryPause"));
+    pause_->setToolTip(QStringLiteral("Hold the list still; frames are still recorded"));
+    save_ = new QPushButton(QStringLiteral("Save..."), group);
+    save_->setObjectName(QStringLiteral("HistorySave"));
+    save_->setToolTip(QStringLiteral("Save the listed frames to a text or CSV file"));
+    count_ = new QLabel(group);
+    count_->setObjectName(QStringLiteral("HistoryCount"));
+    controls->addWidget(codeFilter_);
+    controls->addWidget(directionFilter_);
+    controls->addWidget(pause_);
+    controls->addStretch(1);
+    controls->addWidget(count_);
+    controls->addWidget(save_);
+
+    view_ = new QTableView(group);
+    view_->setObjectName(QStringLiteral("HistoryView"));
+    view_->setAccessibleName(QStringLiteral("Frame history"));
+    view_->setToolTip(QStringLiteral("The last frames sent and received"));
+    view_->setAccessibleDescription(view_->toolTip());
+    view_->setModel(&model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setWordWrap(false);
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->verticalHeader()->setVisible(false);
+    // Fixed row heights keep a list of 100,000 rows cheap to lay out.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    const int digit = view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[HistoryModel::ColumnCount] = {14, 4, 6, 6, 22, 40, 10};
+    for (int c = 0; c < HistoryModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c] * digit + 8);
+
+    connect(codeFilter_, &QComboBox::currentIndexChanged, this, &DataWatch::ApplyFilter);
+    connect(directionFilter_, &QComboBox::currentIndexChanged, this, &DataWatch::ApplyFilter);
+    connect(pause_, &QCheckBox::toggled, this, [this](bool paused) {
+        model_.SetPaused(paused);
+        RefreshHistory();
+    });
+    connect(save_, &QPushButton::clicked, this, &DataWatch::OpenSaveDialog);
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(controls);
+    layout->addWidget(view_, 1);
+    return group;
+}
+
+void DataWatch::SetTXData(const QString& line) {
+    const bool captured = state_.OnTxLine(line);
+    if (!isVisible()) return;
+    txData_->setText(state_.TXData);
+    if (captured) capTxData_->setText(state_.CapTXData);
+}
+
+void DataWatch::SetRXData(const QString& line) {
+    const bool captured = state_.OnRxLine(line);
+    if (!isVisible()) return;
+    rxData_->setText(state_.RXData);
+    if (captured) capRxData_->setText(state_.CapRXData);
+}
+
+void DataWatch::SpinButton1Up() {
+    state_.SpinUp();
+    label5_->setText(state_.Label5);
+}
+
+void DataWatch::SpinButton1Down() {
+    state_.SpinDown();
+    label5_->setText(state_.Label5);
+}
+
+void DataWatch::ShowState() {
+    txData_->setText(state_.TXData);
+    rxData_->setText(state_.RXData);
+    capTxData_->setText(state_.CapTXData);
+    capRxData_->setText(state_.CapRXData);
+    label5_->setText(state_.Label5);
+}
+
+void DataWatch::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ShowState();
+    model_.Rebuild();
+    count_->setText(QStringLiteral("%1 frames").arg(history_.Size()));
+    view_->scrollToBottom();
+    refresh_->start();
+}
+
+void DataWatch::hideEvent(QHideEvent* event) {
+    refresh_->stop();
+    QWidget::hideEvent(event);
+}
+
+void DataWatch::ApplyFilter() {
+    HistoryFilter filter;
+    const int code = codeFilter_->currentData().toInt();
+    if (code >= 0) filter.code = std::uint8_t(code);
+    const int direction = directionFilter_->currentData().toInt();
+    if (direction >= 0) filter.direction = FrameDirection(direction);
+    model_.SetFilter(filter);
+    view_->scrollToBottom();
+}
+
+void DataWatch::RefreshHistory() {
+    // Follow the newest frames only while the operator has not scrolled away.
+    QScrollBar* bar = view_->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    model_.Refresh();
+    count_->setText(QStringLiteral("%1 frames").arg(history_.Size()));
+    if (atEnd && !model_.Paused()) view_->scrollToBottom();
+}
+
+bool DataWatch::SaveHistory(const QString& path) {
+    const HistoryFormat format =
+        path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? HistoryFormat::Csv : HistoryFormat::Text;
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
+                    WriteHistory(history_, model_.Filter(), format, file) && file.commit();
+    if (!ok) emit historySaveFailed(path);
+    return ok;
+}
+
+void DataWatch::OpenSaveDialog() {
+    // Opened, not exec'd: the poll and the list go on while the operator chooses.
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save History"), QString(),
+                                   QStringLiteral("Text files (*.txt);;CSV files (*.csv)"));
+    dialog->setObjectName(QStringLiteral("HistorySaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+        dialog->setDefaultSuffix(filter.contains(QStringLiteral("csv")) ? QStringLiteral("csv") : QStringLiteral("txt"));
+    });
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { SaveHistory(path); });
+    dialog->open();
+}
+
+}  // namespace kvx

@@ -1,0 +1,78 @@
+#pragma once
+// DataWatch, the protocol analyzer window: the last frame sent and received, the
+// last of each whose code is the one picked with SpinButton1, and below them the
+// capture history as a list.
+//
+// The window is created hidden and receives every line. While it is hidden a line
+// only updates AnalyzerState; the boxes and the list catch up when it is shown.
+
+#include <QWidget>
+
+#include "analyzer/capture.h"
+#include "analyzer/history_model.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace kvx {
+
+class SpinButton;
+
+class DataWatch : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 100;
+
+    DataWatch(const FrameHistory& history, QWidget* parent = nullptr);
+
+    // The link's lines; each runs the capture step.
+    void SetTXData(const QString& line);
+    void SetRXData(const QString& line);
+    void SpinButton1Up();
+    void SpinButton1Down();
+
+    const AnalyzerState& State() const { return state_; }
+    HistoryModel& History() { return model_; }
+    // Writes the frames the list's filter passes; the format follows the name's
+    // extension (.csv, else text). False when the file could not be written.
+    bool SaveHistory(const QString& path);
+
+signals:
+    void historySaveFailed(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* BuildHistory();
+    void ShowState();
+    void ApplyFilter();
+    void RefreshHistory();
+    void OpenSaveDialog();
+
+    const FrameHistory& history_;
+    AnalyzerState state_;
+    HistoryModel model_;
+
+    QLineEdit* txData_ = nullptr;
+    QLineEdit* rxData_ = nullptr;
+    QLineEdit* capTxData_ = nullptr;
+    QLineEdit* capRxData_ = nullptr;
+    QLabel* label5_ = nullptr;
+    SpinButton* spinButton1_ = nullptr;
+    QComboBox* codeFilter_ = nullptr;
+    QComboBox* directionFilter_ = nullptr;
+    QCheckBox* pause_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QLabel* count_ = nullptr;
+    QTableView* view_ = nullptr;
+    QTimer* refresh_ = nullptr;
+};
+
+}  // namespace kvx

@@ -1,0 +1,150 @@
+#include "analyzer/history_model.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QIODevice>
+#include <QTextStream>
+
+#include "codec/command_code.h"
+
+namespace kvx {
+
+namespace {
+
+// Beyond this many new frames one reset is cheaper for the view than an insertion.
+constexpr std::uint64_t kRebuildAbove = 20'000;
+
+const char* const kHeaders[HistoryModel::ColumnCount] = {"Time", "Dir", "Addr", "Code", "Name", "Bytes", "Check"};
+// Widths of the text file's columns (the bytes and the check come last).
+constexpr int kTextWidths[HistoryModel::ColumnCount] = {12, 3, 4, 4, 22, 0, 0};
+
+QString HexByte(std::uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+}  // namespace
+
+bool HistoryFilter::Passes(const FrameRecord& r) const {
+    if (direction && r.direction != *direction) return false;
+    if (code && r.Code() != code) return false;
+    return true;
+}
+
+HistoryModel::HistoryModel(const FrameHistory& history, QObject* parent)
+    : QAbstractTableModel(parent), history_(history) {}
+
+int HistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int HistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString HistoryModel::CellText(const FrameRecord& r, int column) {
+    switch (column) {
+    case Time: return QDateTime::fromMSecsSinceEpoch(r.timeMs).toString(QStringLiteral("HH:mm:ss.zzz"));
+    case Direction: return DirectionText(r.direction);
+    case Address: {
+        const auto a = r.Address();
+        return a ? QString::number(*a) : QString();
+    }
+    case Code: {
+        const auto c = r.Code();
+        return c ? HexByte(*c) : QString();
+    }
+    case Name: {
+        const auto c = r.Code();
+        return c ? QString::fromLatin1(CommandName(*c).data(), qsizetype(CommandName(*c).size())) : QString();
+    }
+    case Bytes: return r.Hex();
+    case Check: return CheckText(r.check);
+    default: return {};
+    }
+}
+
+QVariant HistoryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const std::uint64_t seq = rows_[std::size_t(index.row())];
+    if (!history_.Holds(seq)) return {};
+    const FrameRecord r = history_.At(seq);
+    if (role == Qt::DisplayRole) return CellText(r, index.column());
+    if (role == Qt::ForegroundRole && index.column() == Check &&
+        (r.check == FrameCheck::BadLrc || r.check == FrameCheck::Incomplete || r.check == FrameCheck::TimeOut))
+        return QColor(Qt::red);
+    return {};
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
+    return QString::fromLatin1(kHeaders[section]);
+}
+
+void HistoryModel::SetFilter(const HistoryFilter& filter) {
+    filter_ = filter;
+    Rebuild();
+}
+
+void HistoryModel::SetPaused(bool paused) {
+    paused_ = paused;
+    if (!paused_) Refresh();
+}
+
+void HistoryModel::Rebuild() {
+    beginResetModel();
+    rows_.clear();
+    for (std::uint64_t seq = history_.FirstSeq(); seq < history_.EndSeq(); ++seq)
+        if (filter_.Passes(history_.At(seq))) rows_.push_back(seq);
+    seen_ = history_.EndSeq();
+    endResetModel();
+}
+
+void HistoryModel::Refresh() {
+    if (!paused_ && history_.EndSeq() - std::max(seen_, history_.FirstSeq()) > kRebuildAbove) {
+        Rebuild();
+        return;
+    }
+    std::size_t dropped = 0;
+    while (dropped < rows_.size() && !history_.Holds(rows_[dropped])) ++dropped;
+    if (dropped > 0) {
+        beginRemoveRows({}, 0, int(dropped) - 1);
+        rows_.erase(rows_.begin(), rows_.begin() + std::ptrdiff_t(dropped));
+        endRemoveRows();
+    }
+    if (paused_) return;
+    std::vector<std::uint64_t> added;
+    for (std::uint64_t seq = std::max(seen_, history_.FirstSeq()); seq < history_.EndSeq(); ++seq)
+        if (filter_.Passes(history_.At(seq))) added.push_back(seq);
+    seen_ = history_.EndSeq();
+    if (added.empty()) return;
+    const int at = int(rows_.size());
+    beginInsertRows({}, at, at + int(added.size()) - 1);
+    rows_.insert(rows_.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
+bool WriteHistory(const FrameHistory& history, const HistoryFilter& filter, HistoryFormat format, QIODevice& out) {
+    QTextStream s(&out);
+    const QString sep = format == HistoryFormat::Csv ? QStringLiteral(",") : QStringLiteral("  ");
+    auto writeRow = [&](auto cell) {
+        for (int c = 0; c < HistoryModel::ColumnCount; ++c) {
+            if (c > 0) s << sep;
+            const QString text = cell(c);
+            s << (format == HistoryFormat::Text ? text.leftJustified(kTextWidths[c]) : text);
+        }
+        s << '\n';
+    };
+    writeRow([](int c) { return QString::fromLatin1(kHeaders[c]); });
+    for (std::uint64_t seq = history.FirstSeq(); seq < history.EndSeq(); ++seq) {
+        const FrameRecord r = history.At(seq);
+        if (!filter.Passes(r)) continue;
+        if (format == HistoryFormat::Csv) {
+            // A full date in CSV, where the file is likely to be sorted or joined.
+            writeRow([&](int c) {
+                return c == HistoryModel::Time
+                           ? QDateTime::fromMSecsSinceEpoch(r.timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                           : HistoryModel::CellText(r, c);
+            });
+        } else {
+            writeRow([&](int c) { return HistoryModel::CellText(r, c); });
+        }
+    }
+    s.flush();
+    return s.status() == QTextStream::Ok;
+}
+
+}  // namespace kvx

@@ -1,0 +1,63 @@
+#pragma once
+// A table view's window onto the capture history: one row per frame that passes
+// the filter, data formatted only for the rows the view asks for. The model never
+// follows the history on its own; its owner calls Refresh() while the list is on
+// screen, so a hidden window costs nothing.
+
+#include <QAbstractTableModel>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "analyzer/frame_history.h"
+
+class QIODevice;
+
+namespace kvx {
+
+struct HistoryFilter {
+    std::optional<std::uint8_t> code;
+    std::optional<FrameDirection> direction;
+
+    bool Passes(const FrameRecord& r) const;
+};
+
+class HistoryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Time, Direction, Address, Code, Name, Bytes, Check, ColumnCount };
+
+    explicit HistoryModel(const FrameHistory& history, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void SetFilter(const HistoryFilter& filter);
+    const HistoryFilter& Filter() const { return filter_; }
+    // Rows for the frames added since the last call (unless paused) and none for
+    // the frames the history has dropped.
+    void Refresh();
+    // Rebuilds every row from the history.
+    void Rebuild();
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+
+    static QString CellText(const FrameRecord& r, int column);
+
+private:
+    const FrameHistory& history_;
+    HistoryFilter filter_;
+    std::deque<std::uint64_t> rows_;  // history sequence numbers
+    std::uint64_t seen_ = 0;          // history frames before this one have been looked at
+    bool paused_ = false;
+};
+
+// One frame a line, the model's columns: aligned text, or comma-separated values
+// with a header line. Writes every frame the history holds that passes the filter.
+enum class HistoryFormat { Text, Csv };
+bool WriteHistory(const FrameHistory& history, const HistoryFilter& filter, HistoryFormat format, QIODevice& out);
+
+}  // namespace kvx

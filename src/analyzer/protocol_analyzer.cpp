@@ -1,0 +1,49 @@
+#include "analyzer/protocol_analyzer.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "link/link.h"
+#include "status/feature_context.h"
+#include "widgets/messages.h"
+
+namespace kvx {
+
+ProtocolAnalyzer::ProtocolAnalyzer(Link& link, Messages& messages, QWidget* section, QWidget* window,
+                                   QObject* parent)
+    : QObject(parent), messages_(messages), window_(window), recorder_(link, history_) {
+    auto* layout = new QHBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    command1_ = new QPushButton(QStringLiteral("Protocol Analyzer"), section);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setToolTip(QStringLiteral("Open The Protocol Analyzer Window"));
+    layout->addWidget(command1_);
+    connect(command1_, &QPushButton::clicked, this, &ProtocolAnalyzer::Command1Click);
+    connect(&link, &Link::txLine, this, [this](const QString& line) { EnsureWindow().SetTXData(line); });
+    connect(&link, &Link::rxLine, this, [this](const QString& line) { EnsureWindow().SetRXData(line); });
+}
+
+ProtocolAnalyzer::ProtocolAnalyzer(FeatureContext& ctx, QObject* parent)
+    : ProtocolAnalyzer(ctx.link, ctx.messages, ctx.sections.Get(Section::PanelAnalyzer), ctx.window, parent) {}
+
+ProtocolAnalyzer::~ProtocolAnalyzer() { delete dataWatch_.data(); }
+
+DataWatch& ProtocolAnalyzer::EnsureWindow() {
+    if (!dataWatch_) {
+        dataWatch_ = new DataWatch(history_, window_);
+        connect(dataWatch_, &DataWatch::historySaveFailed, this, [this](const QString& path) {
+            messages_.Warning(dataWatch_, QStringLiteral("Could Not Save History"),
+                              QStringLiteral("The frame history could not be written to %1.").arg(path));
+        });
+    }
+    return *dataWatch_;
+}
+
+void ProtocolAnalyzer::Command1Click() {
+    DataWatch& w = EnsureWindow();
+    w.show();
+    w.raise();
+    w.activateWindow();
+}
+
+}  // namespace kvx

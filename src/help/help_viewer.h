@@ -1,0 +1,59 @@
+#pragma once
+// HelpBox, the help window (a rich text box and "Close"), and HelpViewer, which
+// loads help files into it. One window serves every file; "Close" hides it with
+// its content, closing it by its frame discards it and the next Show() makes a
+// new one.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "widgets/help_files.h"
+
+class QPushButton;
+class QTextBrowser;
+class QTextDocument;
+
+namespace kvx {
+
+class Messages;
+
+class HelpBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpBox(QWidget* parent = nullptr);
+
+    // Takes the document over, replacing the shown one.
+    void SetDocument(QTextDocument* doc);
+    QTextBrowser* RichTextBox1() const { return richTextBox1_; }
+
+private:
+    QTextBrowser* richTextBox1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+};
+
+class HelpViewer : public QObject, public HelpFiles {
+    Q_OBJECT
+public:
+    // Larger files are not help files; reading them is refused.
+    static constexpr qint64 kMaxFileBytes = 16 << 20;
+
+    // window: the main window, owner of the help window.
+    HelpViewer(Messages& messages, QWidget* window, QObject* parent = nullptr);
+    ~HelpViewer() override;
+
+    bool Show(const QString& fileName, const QString& caption) override;
+
+    // Where help files are looked up: the program's own folder unless set.
+    QString Directory() const;
+    void SetDirectory(const QString& dir) { directory_ = dir; }
+    HelpBox* Window() const { return helpBox_; }
+
+private:
+    Messages& messages_;
+    QWidget* window_;
+    QString directory_;
+    QPointer<HelpBox> helpBox_;
+};
+
+}  // namespace kvx

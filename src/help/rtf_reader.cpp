@@ -1,0 +1,434 @@
+#include "help/rtf_reader.h"
+
+#include <QColor>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the rest of the page is Latin-1.
+constexpr std::array<char16_t, 32> kCp1252High{
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+char16_t FromCp1252(std::uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b); }
+
+constexpr std::string_view kSkippedDestinations[] = {
+    "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+    "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable", "rsidtbl", "generator",
+    "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl", "revtbl", "pn",
+    "nonshppict", "shppict", "bkmkstart", "bkmkend", "template", "xe", "tc", "txe", "annotation", "atnid",
+    "atnauthor", "author", "title", "subject", "operator", "keywords", "comment", "doccomm", "userprops",
+    "pgdsctbl", "protusertbl", "mmathPr", "buptim", "creatim", "printim", "revtim", "company",
+};
+
+enum class Dest : std::uint8_t { Text, Skip, FontTable, ColorTable };
+enum class Script : std::uint8_t { Normal, Super, Sub };
+
+struct CharState {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    Script script = Script::Normal;
+    int halfPoints = 24;
+    int color = 0;
+    int background = 0;
+    int font = -1;
+    bool operator==(const CharState&) const = default;
+};
+
+struct ParState {
+    Qt::Alignment align = Qt::AlignLeft;
+    int leftIndent = 0;  // twips
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+};
+
+struct Group {
+    CharState ch;
+    ParState par;
+    Dest dest = Dest::Text;
+    int uc = 1;
+};
+
+struct Word {
+    std::string_view name;
+    bool hasParam = false;
+    int param = 0;
+    bool Off() const { return hasParam && param == 0; }
+};
+
+class Parser {
+public:
+    Parser(QByteArrayView data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
+
+    RtfReadResult Run() {
+        doc_.clear();
+        doc_.setUndoRedoEnabled(false);  // a read is not an edit to undo, and undo costs time
+        cursor_ = QTextCursor(&doc_);
+        cursor_.beginEditBlock();  // one layout at the end, not one per insertion
+        groups_.assign(1, Group{});
+        std::size_t start = 0;
+        while (start < Size() && (Byte(start) == ' ' || Byte(start) == '\t' || Byte(start) == '\r' || Byte(start) == '\n'))
+            ++start;
+        if (!QByteArrayView(data_).sliced(qsizetype(start)).startsWith("{\\rtf")) return Fail(QStringLiteral("not RTF"));
+        pos_ = start;
+        while (!done_ && error_.isEmpty() && pos_ < Size()) Step();
+        if (error_.isEmpty() && !done_) error_ = QStringLiteral("cut short");
+        Flush();
+        cursor_.setBlockFormat(BlockFormat(groups_.back().par));
+        cursor_.endEditBlock();
+        if (!error_.isEmpty()) return Fail(error_);
+        return {true, {}};
+    }
+
+private:
+    std::size_t Size() const { return std::size_t(data_.size()); }
+    std::uint8_t Byte(std::size_t i) const { return std::uint8_t(data_[qsizetype(i)]); }
+    Group& Cur() { return groups_.back(); }
+    static RtfReadResult Fail(const QString& why) { return {false, why}; }
+
+    void Step() {
+        const std::uint8_t c = Byte(pos_++);
+        switch (c) {
+        case '{':
+            skip_ = 0;
+            if (int(groups_.size()) > kMaxRtfDepth) {
+                error_ = QStringLiteral("nested deeper than %1 groups").arg(kMaxRtfDepth);
+                return;
+            }
+            groups_.push_back(Cur());
+            return;
+        case '}':
+            skip_ = 0;
+            if (Cur().dest == Dest::FontTable) CommitFont();
+            groups_.pop_back();
+            if (groups_.size() <= 1) done_ = true;  // the document's own group closed
+            return;
+        case '\\': Control(); return;
+        case '\r':
+        case '\n': return;
+        case '\t': Text(u'\t'); return;
+        default: Text(FromCp1252(c)); return;
+        }
+    }
+
+    void Control() {
+        if (pos_ >= Size()) {
+            error_ = QStringLiteral("cut short");
+            return;
+        }
+        const std::uint8_t c = Byte(pos_);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            ControlWord(ReadWord());
+            return;
+        }
+        ++pos_;
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}': Text(char16_t(c)); return;
+        case '\'': HexByte(); return;
+        case '*': Cur().dest = Dest::Skip; return;
+        case '~': Text(u'\u00A0'); return;
+        case '_': Text(u'\u2011'); return;
+        case '\r':
+        case '\n': ControlWord(Word{"par"}); return;
+        default: return;  // \- optional hyphen, \| \: index marks and unknown symbols
+        }
+    }
+
+    Word ReadWord() {
+        const std::size_t begin = pos_;
+        while (pos_ < Size() && ((Byte(pos_) >= 'a' && Byte(pos_) <= 'z') || (Byte(pos_) >= 'A' && Byte(pos_) <= 'Z')))
+            ++pos_;
+        Word w;
+        w.name = std::string_view(data_.data() + begin, std::min<std::size_t>(pos_ - begin, 32));
+        bool negative = false;
+        if (pos_ + 1 < Size() && Byte(pos_) == '-' && Byte(pos_ + 1) >= '0' && Byte(pos_ + 1) <= '9') {
+            negative = true;
+            ++pos_;
+        }
+        long long value = 0;
+        while (pos_ < Size() && Byte(pos_) >= '0' && Byte(pos_) <= '9') {
+            w.hasParam = true;
+            value = std::min<long long>(value * 10 + (Byte(pos_) - '0'), 1LL << 32);
+            ++pos_;
+        }
+        if (negative) value = -value;
+        w.param = int(std::clamp<long long>(value, -2147483647LL - 1, 2147483647LL));
+        if (pos_ < Size() && Byte(pos_) == ' ') ++pos_;  // the delimiting space belongs to the word
+        return w;
+    }
+
+    void HexByte() {
+        if (pos_ + 2 > Size()) {
+            error_ = QStringLiteral("cut short");
+            return;
+        }
+        const int hi = HexDigit(Byte(pos_));
+        const int lo = HexDigit(Byte(pos_ + 1));
+        if (hi < 0 || lo < 0) return;  // not an escape after all; the bytes are read as text
+        pos_ += 2;
+        Text(FromCp1252(std::uint8_t(hi << 4 | lo)));
+    }
+
+    static int HexDigit(std::uint8_t b) {
+        if (b >= '0' && b <= '9') return b - '0';
+        if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+        if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+        return -1;
+    }
+
+    void ControlWord(const Word& w) {
+        if (w.name == "bin") {  // raw bytes follow, whatever the destination
+            const std::size_t n = std::size_t(std::max(w.param, 0));
+            if (n > Size() - pos_) {
+                error_ = QStringLiteral("cut short");
+                return;
+            }
+            pos_ += n;
+            return;
+        }
+        if (skip_ > 0) {  // a \uN fallback written as a control word
+            --skip_;
+            return;
+        }
+        Group& g = Cur();
+        if (g.dest == Dest::Skip) return;
+        if (w.name == "fonttbl") {
+            g.dest = Dest::FontTable;
+            return;
+        }
+        if (w.name == "colortbl") {
+            g.dest = Dest::ColorTable;
+            nextColor_ = {};
+            return;
+        }
+        if (std::find(std::begin(kSkippedDestinations), std::end(kSkippedDestinations), w.name) !=
+            std::end(kSkippedDestinations)) {
+            g.dest = Dest::Skip;
+            return;
+        }
+        if (g.dest == Dest::FontTable) {
+            if (w.name == "f") fontIndex_ = w.param;
+            return;
+        }
+        if (g.dest == Dest::ColorTable) {
+            const int v = std::clamp(w.param, 0, 255);
+            if (w.name == "red") nextColor_.setRed(v);
+            if (w.name == "green") nextColor_.setGreen(v);
+            if (w.name == "blue") nextColor_.setBlue(v);
+            if (w.name == "red" || w.name == "green" || w.name == "blue") colorGiven_ = true;
+            return;
+        }
+        TextWord(g, w);
+    }
+
+    void TextWord(Group& g, const Word& w) {
+        const std::string_view n = w.name;
+        if (n == "par" || n == "sect" || n == "page" || n == "row") return Paragraph();
+        if (n == "line") return Text(u'\u2028');
+        if (n == "tab" || n == "cell") return Text(u'\t');
+        if (n == "u") {
+            Unicode(w.param);
+            skip_ = g.uc;
+            return;
+        }
+        if (n == "uc") g.uc = std::clamp(w.param, 0, 10);
+        else if (n == "pard") g.par = ParState{};
+        else if (n == "plain") {
+            g.ch = CharState{};
+            g.ch.font = defaultFont_;
+        }
+        else if (n == "b") g.ch.bold = !w.Off();
+        else if (n == "i") g.ch.italic = !w.Off();
+        else if (n == "ul" || n == "uld" || n == "uldb" || n == "ulw" || n == "uldash" || n == "ulth") g.ch.underline = !w.Off();
+        else if (n == "ulnone") g.ch.underline = false;
+        else if (n == "strike") g.ch.strike = !w.Off();
+        else if (n == "super") g.ch.script = Script::Super;
+        else if (n == "sub") g.ch.script = Script::Sub;
+        else if (n == "nosupersub") g.ch.script = Script::Normal;
+        else if (n == "fs") g.ch.halfPoints = std::clamp(w.hasParam ? w.param : 24, 2, 400);
+        else if (n == "cf") g.ch.color = w.param;
+        else if (n == "cb" || n == "highlight") g.ch.background = w.param;
+        else if (n == "f") g.ch.font = w.param;
+        else if (n == "deff") {
+            defaultFont_ = w.param;
+            g.ch.font = w.param;
+        }
+        else if (n == "ql") g.par.align = Qt::AlignLeft;
+        else if (n == "qc") g.par.align = Qt::AlignHCenter;
+        else if (n == "qr") g.par.align = Qt::AlignRight;
+        else if (n == "qj") g.par.align = Qt::AlignJustify;
+        else if (n == "li") g.par.leftIndent = w.param;
+        else if (n == "ri") g.par.rightIndent = w.param;
+        else if (n == "fi") g.par.firstIndent = w.param;
+        else if (n == "sb") g.par.spaceBefore = w.param;
+        else if (n == "sa") g.par.spaceAfter = w.param;
+        else if (n == "emdash") Text(u'\u2014');
+        else if (n == "endash") Text(u'\u2013');
+        else if (n == "bullet") Text(u'\u2022');
+        else if (n == "lquote") Text(u'\u2018');
+        else if (n == "rquote") Text(u'\u2019');
+        else if (n == "ldblquote") Text(u'\u201C');
+        else if (n == "rdblquote") Text(u'\u201D');
+        else if (n == "emspace" || n == "enspace" || n == "qmspace") Text(u' ');
+    }
+
+    void Unicode(int value) {
+        int v = value < 0 ? value + 65536 : value;
+        if (v < 0 || v > 0xFFFF) v = 0xFFFD;
+        const char16_t c = char16_t(v);
+        if (Cur().dest != Dest::Text) {
+            if (!QChar::isSurrogate(c)) Text(c);
+            return;
+        }
+        if (QChar::isHighSurrogate(c)) {
+            if (high_) Append(u'\uFFFD');
+            high_ = c;
+            return;
+        }
+        if (QChar::isLowSurrogate(c) && high_) {
+            AppendPair(high_, c);
+            high_ = 0;
+            return;
+        }
+        Text(QChar::isLowSurrogate(c) ? u'\uFFFD' : c);
+    }
+
+    // A character of the current destination (a \uN fallback is dropped).
+    void Text(char16_t c) {
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        Group& g = Cur();
+        switch (g.dest) {
+        case Dest::Skip: return;
+        case Dest::FontTable:
+            if (c == u';')
+                CommitFont();
+            else
+                fontName_ += QChar(c);
+            return;
+        case Dest::ColorTable:
+            if (c == u';') {
+                colors_.push_back(colorGiven_ ? std::optional<QColor>(nextColor_) : std::nullopt);
+                nextColor_ = QColor(0, 0, 0);
+                colorGiven_ = false;
+            }
+            return;
+        case Dest::Text: break;
+        }
+        if (high_) {
+            high_ = 0;
+            Append(u'\uFFFD');
+        }
+        if (c < 0x20 && c != u'\t') return;
+        Append(c);
+    }
+
+    void Append(char16_t c) {
+        if (!pending_.isEmpty() && pendingState_ != Cur().ch) Flush();
+        pendingState_ = Cur().ch;
+        pending_ += QChar(c);
+    }
+
+    void AppendPair(char16_t high, char16_t low) {
+        Append(high);
+        pending_ += QChar(low);
+    }
+
+    void CommitFont() {
+        const QString name = fontName_.trimmed();
+        if (fontIndex_ >= 0 && !name.isEmpty()) fonts_[fontIndex_] = name;
+        fontName_.clear();
+    }
+
+    void Paragraph() {
+        Flush();
+        cursor_.setBlockFormat(BlockFormat(Cur().par));
+        cursor_.insertBlock();
+    }
+
+    void Flush() {
+        if (pending_.isEmpty()) return;
+        cursor_.insertText(pending_, CharFormat(pendingState_));
+        pending_.clear();
+    }
+
+    QTextCharFormat CharFormat(const CharState& s) const {
+        QTextCharFormat f;
+        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(s.italic);
+        f.setFontUnderline(s.underline);
+        f.setFontStrikeOut(s.strike);
+        f.setFontPointSize(s.halfPoints / 2.0);
+        if (s.script == Script::Super) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        if (s.script == Script::Sub) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (const auto c = ColorAt(s.color)) f.setForeground(*c);
+        if (const auto c = ColorAt(s.background)) f.setBackground(*c);
+        if (const auto it = fonts_.find(s.font); it != fonts_.end()) f.setFontFamilies({it->second});
+        return f;
+    }
+
+    std::optional<QColor> ColorAt(int index) const {
+        if (index < 0 || std::size_t(index) >= colors_.size()) return std::nullopt;
+        return colors_[std::size_t(index)];
+    }
+
+    static QTextBlockFormat BlockFormat(const ParState& p) {
+        constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch at 96 dots
+        QTextBlockFormat f;
+        f.setAlignment(p.align);
+        f.setLeftMargin(std::clamp(p.leftIndent, 0, 20000) / kTwipsPerPixel);
+        f.setRightMargin(std::clamp(p.rightIndent, 0, 20000) / kTwipsPerPixel);
+        f.setTextIndent(std::clamp(p.firstIndent, -20000, 20000) / kTwipsPerPixel);
+        f.setTopMargin(std::clamp(p.spaceBefore, 0, 20000) / kTwipsPerPixel);
+        f.setBottomMargin(std::clamp(p.spaceAfter, 0, 20000) / kTwipsPerPixel);
+        return f;
+    }
+
+    QByteArrayView data_;
+    QTextDocument& doc_;
+    QTextCursor cursor_;
+    std::size_t pos_ = 0;
+    bool done_ = false;
+    QString error_;
+    std::vector<Group> groups_;
+    int skip_ = 0;        // \uN fallback characters still to drop
+    char16_t high_ = 0;   // a high surrogate waiting for its low half
+    QString pending_;     // text not yet in the document, all in pendingState_
+    CharState pendingState_;
+    int defaultFont_ = -1;
+    std::map<int, QString> fonts_;
+    int fontIndex_ = -1;
+    QString fontName_;
+    std::vector<std::optional<QColor>> colors_;
+    QColor nextColor_{0, 0, 0};
+    bool colorGiven_ = false;
+};
+
+}  // namespace
+
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc) { return Parser(data, doc).Run(); }
+
+}  // namespace kvx

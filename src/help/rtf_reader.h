@@ -1,0 +1,32 @@
+#pragma once
+// A reader for the rich-text (RTF) subset that help files use, into a
+// QTextDocument: groups, paragraphs (\par, \pard, alignment, indents, spacing),
+// \line, \tab, bold, italic, underline, strike-through, super- and subscript,
+// font sizes, the font and colour tables, \'hh bytes in the document's code page
+// (Windows-1252), \uN characters with their \ucN fallbacks, the common symbol
+// words, and \bin data. Destinations it does not show (\*..., \stylesheet,
+// \info, \pict, headers and footers, field instructions, list tables) are skipped.
+//
+// It is a pure function of the bytes and never trusts them: every step consumes
+// input, nesting is bounded, and a file that does not start with {\rtf, ends
+// inside a group or nests deeper than kMaxRtfDepth is a failed read.
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+namespace kvx {
+
+inline constexpr int kMaxRtfDepth = 64;
+
+struct RtfReadResult {
+    bool ok = false;
+    QString error;  // what was wrong, when not ok
+};
+
+// Replaces doc's content with the document in data. On failure doc holds what was
+// read up to the fault; callers show it only when the read succeeded.
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc);
+
+}  // namespace kvx

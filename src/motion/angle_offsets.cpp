@@ -1,0 +1,180 @@
+#include "motion/angle_offsets.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+#include "codec/byte_utils.h"
+#include "motion/offset_wire.h"
+#include "status/feature_context.h"
+#include "status/live_status.h"
+#include "status/startup_registry.h"
+#include "status/status_display.h"
+#include "widgets/digit_spinner.h"
+#include "widgets/led_display.h"
+
+namespace kvx {
+
+namespace {
+
+const QString kGroupCaption = QStringLiteral("Angle Offsets Adjustment");
+
+// The soft-limit queries and the preset reload are the start-up steps of those
+// names: whoever registered them runs, else their default requests go out.
+QCoro::Task<> RunStep(const StartupRegistry& startup, Link& link, std::string_view name) {
+    const auto steps = StartupRegistry::Table();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].name != name) continue;
+        co_await startup.Run(i, link);
+        co_return;
+    }
+}
+
+QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (toolTip) b->setToolTip(QString::fromLatin1(toolTip));
+    return b;
+}
+
+}  // namespace
+
+AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
+    : QObject(parent),
+      link_(ctx.link),
+      shared_(ctx.shared),
+      status_(ctx.status),
+      startup_(ctx.startup),
+      window_(ctx.window),
+      tabs_(ctx.tabs) {
+    Build(ctx.sections.Get(Section::Offsets));
+    route_ = link_.Route({0x80, 0x82, 0x83, 0x84, 0x85},
+                         [this](std::span<const std::uint8_t> reply) { DecodeOffsetsReply(reply); });
+    ctx.startup.Register("QueryOffsets", [this]() -> QCoro::Task<> { co_await QueryOffsets(); });
+}
+
+AngleOffsets::~AngleOffsets() = default;
+
+void AngleOffsets::Build(QWidget* outer) {
+    auto* frame = new QFrame(outer);
+    frame->setObjectName(QStringLiteral("AngleOffsetsFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->addWidget(frame);
+    outerLayout->addStretch(1);
+    QWidget* section = frame;
+    auto* v = new QVBoxLayout(section);
+    label2_6_ = new QLabel(kGroupCaption, section);
+    label2_6_->setObjectName(QStringLiteral("Label2(6)"));
+    QFont bold = label2_6_->font();
+    bold.setBold(true);
+    label2_6_->setFont(bold);
+    v->addWidget(label2_6_);
+
+    auto* row = new QHBoxLayout;
+    auto* grid = new QGridLayout;
+    const struct {
+        const char* label;
+        const char* caption;
+        const char* led;
+        const char* buttons;
+        double bound;
+        const char* role;
+        const char* clear;
+    } axes[] = {{"Label2(4)", "Pan", "PanCorLED", "PanCorBut", 180.0, "Pan offset", "ClrLEDBut(2)"},
+                {"Label2(5)", "Tilt", "TiltCorLED", "TiltCorBut", 90.0, "Tilt offset", "ClrLEDBut(3)"}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& a = axes[i];
+        auto* label = new QLabel(QString::fromLatin1(a.caption), section);
+        label->setObjectName(QString::fromLatin1(a.label));
+        auto* entry = new DigitSpinner(QString::fromLatin1(a.led), QString::fromLatin1(a.buttons), section);
+        entry->setEntryName(QString::fromLatin1(a.role));
+        entry->setBounds({-a.bound, a.bound, DigitSpinner::Precision::Double});
+        entry->addClearButton(QString::fromLatin1(a.clear));
+        entry->setMaximumWidth(240);
+        label->setBuddy(entry->display());
+        grid->addWidget(label, i, 0, Qt::AlignTop);
+        grid->addWidget(entry, i, 1);
+        (i == 0 ? panCorLed_ : tiltCorLed_) = entry;
+    }
+    row->addLayout(grid);
+    row->addSpacing(12);
+
+    auto* buttons = new QVBoxLayout;
+    auto* getAlignBut = Button("GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values", section);
+    auto* zeroOffBut = Button("ZeroOffBut", "Zero Offsets", "Clear Offset Values To Zero", section);
+    auto* setCorBut = Button("SetCorBut", "Set Angle Offsets",
+                             "Align Platform So The Centered Positions Are Offset By The Entered Values", section);
+    auto* alignCorBut = Button("AlignCorBut", "Align To Coordinates",
+                               "Align Platform So The Current Position Equals The Entered Values", section);
+    auto* alignCenBut =
+        Button("AlignCenBut", "Align To Center", "Align Platform So The Current Position Equals 0/0", section);
+    for (auto* b : {getAlignBut, zeroOffBut, setCorBut, alignCorBut, alignCenBut}) buttons->addWidget(b);
+    row->addLayout(buttons);
+    v->addLayout(row);
+
+    connect(getAlignBut, &QPushButton::clicked, this, [this] { QueryOffsets(); });
+    connect(zeroOffBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x84); });
+    connect(setCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x80); });
+    connect(alignCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x83); });
+    connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x82); });
+}
+
+QCoro::Task<bool> AngleOffsets::QueryOffsets() {
+    const bool sent = co_await link_.SendCommand(GetOffsetsRequest());
+    co_return sent;
+}
+
+void AngleOffsets::DecodeOffsetsReply(std::span<const std::uint8_t> payload) {
+    const auto reply = ParseOffsetsReply(payload);
+    if (!reply) return;
+    // What the unit holds now replaces whatever was entered.
+    shared_.PanOffset = WireToDegrees(reply->pan);
+    shared_.TiltOffset = WireToDegrees(reply->tilt);
+    panCorLed_->setValue(shared_.PanOffset);
+    tiltCorLed_->setValue(shared_.TiltOffset);
+}
+
+void AngleOffsets::SetCaptions(const QString& group, const QString& pan, const QString& tilt) {
+    label2_6_->setText(group);
+    status_.Label2(0)->setText(pan);
+    status_.Label2(1)->setText(tilt);
+}
+
+QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
+    tabs_->setEnabled(false);
+    window_->setCursor(Qt::WaitCursor);
+    SetCaptions(QStringLiteral("Reloading Tables"), QStringLiteral("Reinitializing"), QStringLiteral("Reinitializing"));
+    const bool going = co_await yield_.Once();
+    if (!going) co_return;
+
+    std::vector<std::uint8_t> request;
+    switch (code) {
+    case 0x80: request = SetOffsetsRequest(panCorLed_->value(), tiltCorLed_->value()); break;
+    case 0x83: request = AlignCoordinatesRequest(panCorLed_->value(), tiltCorLed_->value()); break;
+    case 0x82: request = AlignCenterRequest(); break;
+    default: request = ZeroOffsetsRequest(); break;
+    }
+    const bool sent = co_await link_.SendCommand(std::move(request));
+    // Normally ended by this command's offsets reply; a lost or damaged one ends it
+    // at the reply time-out, and the reloads run all the same.
+    if (sent) co_await link_.ReplyWait();
+
+    for (const char* name : {"QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)", "QuerySoftLimit(3)"})
+        co_await RunStep(startup_, link_, name);
+    co_await RunStep(startup_, link_, "ReloadPresets");
+    shared_.status.ResyncDestinations = true;
+
+    SetCaptions(kGroupCaption, QStringLiteral("Pan"), QStringLiteral("Tilt"));
+    window_->unsetCursor();
+    tabs_->setEnabled(true);
+    emit sequenceFinished();
+}
+
+}  // namespace kvx

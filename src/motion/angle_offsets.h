@@ -1,0 +1,67 @@
+#pragma once
+// The "Angle Offsets Adjustment" group of the "Move To" page: read the unit's
+// offsets, set them, align the unit so its present position reads 0/0 or the
+// entered coordinates, or clear them. Every change moves all the coordinates the
+// unit reports, so it is followed by a re-read of the four soft limits and all
+// presets and a re-synchronised destination entry.
+//
+// For other features: QueryOffsets() (the connection sequence). The offsets
+// themselves are SharedState's PanOffset and TiltOffset.
+
+#include <QObject>
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <span>
+
+#include "link/link.h"
+#include "motion/yield_once.h"
+
+class QLabel;
+class QTabWidget;
+class QWidget;
+
+namespace kvx {
+
+struct FeatureContext;
+struct SharedState;
+class DigitSpinner;
+class StartupRegistry;
+class StatusDisplay;
+
+class AngleOffsets : public QObject {
+    Q_OBJECT
+public:
+    explicit AngleOffsets(FeatureContext& ctx, QObject* parent = nullptr);
+    ~AngleOffsets() override;
+
+    // Sends the offsets query in the next slot; the reply is decoded when it comes.
+    QCoro::Task<bool> QueryOffsets();
+    // Reply codes 0x80, 0x82..0x85.
+    void DecodeOffsetsReply(std::span<const std::uint8_t> reply);
+    // One of 0x80, 0x82, 0x83, 0x84, then the reloads; the tabs are disabled meanwhile.
+    QCoro::Task<> OffsetAdjustSequence(std::uint8_t code);
+
+signals:
+    // The captions, the pointer and the tabs are back.
+    void sequenceFinished();
+
+private:
+    void Build(QWidget* section);
+    void SetCaptions(const QString& group, const QString& pan, const QString& tilt);
+
+    Link& link_;
+    SharedState& shared_;
+    StatusDisplay& status_;
+    const StartupRegistry& startup_;
+    QWidget* window_;
+    QTabWidget* tabs_;
+    QLabel* label2_6_ = nullptr;
+    DigitSpinner* panCorLed_ = nullptr;
+    DigitSpinner* tiltCorLed_ = nullptr;
+    Link::RouteToken route_;
+    YieldOnce yield_;  // last: see yield_once.h
+};
+
+}  // namespace kvx

@@ -1,0 +1,139 @@
+#include "movemon/move_monitor.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "status/feature_context.h"
+#include "status/status_display.h"
+
+namespace kvx {
+
+namespace {
+
+const char* const kColumns[] = {"Pan Des", "Pan Ang", "Pan Diff", "Tilt Des", "Tilt Ang", "Tilt Diff"};
+
+QLabel* Value(const QString& name, const QString& text, const QString& accessibleName, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAccessibleName(accessibleName);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")));
+    return label;
+}
+
+}  // namespace
+
+MoveMonitor::MoveMonitor(QWidget* section, QObject* parent) : QObject(parent) { Build(section); }
+
+MoveMonitor::MoveMonitor(FeatureContext& ctx, QObject* parent)
+    : MoveMonitor(ctx.sections.Get(Section::MoveMonitor), parent) {
+    connect(&ctx.status, &StatusDisplay::positionDecoded, this, &MoveMonitor::OnPositionDecoded);
+    connect(&ctx.status, &StatusDisplay::destinationDecoded, this, &MoveMonitor::OnDestinationDecoded);
+}
+
+void MoveMonitor::Build(QWidget* section) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* column = new QVBoxLayout(section);
+
+    // Column captions over the list, each over its 8-character field.
+    auto* captions = new QLabel(section);
+    captions->setFont(fixed);
+    QString head;
+    const int gaps[] = {0, 1, 1, 2, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        head += QString(gaps[i], u' ') + QString::fromLatin1(kColumns[i]).rightJustified(kMoveFieldWidth);
+    captions->setText(head);
+    captions->setAccessibleName(QStringLiteral("Columns"));
+    column->addWidget(captions);
+
+    moveList_ = new QListWidget(section);
+    moveList_->setObjectName(QStringLiteral("MoveList"));
+    moveList_->setFont(fixed);
+    moveList_->setUniformItemSizes(true);  // keeps appending cheap with thousands of lines
+    moveList_->setAccessibleName(QStringLiteral("Logged moves"));
+    moveList_->setToolTip(QStringLiteral("One line per finished move: destination, position reached, difference"));
+    moveList_->setAccessibleDescription(moveList_->toolTip());
+    moveList_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kMoveLineLength + 4, u'0')));
+    column->addWidget(moveList_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* stats = new QGridLayout;
+    stats->addWidget(new QLabel(QStringLiteral("Pan"), section), 0, 1, Qt::AlignRight);
+    stats->addWidget(new QLabel(QStringLiteral("Tilt"), section), 0, 2, Qt::AlignRight);
+    stats->addWidget(new QLabel(QStringLiteral("Max Deviation"), section), 1, 0);
+    stats->addWidget(new QLabel(QStringLiteral("Avg Deviation"), section), 2, 0);
+    label6_ = Value(QStringLiteral("Label6"), MaxDeviationText(0), QStringLiteral("Maximum pan deviation"), section);
+    label1_22_ =
+        Value(QStringLiteral("Label1(22)"), MaxDeviationText(0), QStringLiteral("Maximum tilt deviation"), section);
+    label1_24_ =
+        Value(QStringLiteral("Label1(24)"), AverageDeviationText(0), QStringLiteral("Average pan deviation"), section);
+    label1_25_ = Value(QStringLiteral("Label1(25)"), AverageDeviationText(0),
+                       QStringLiteral("Average tilt deviation"), section);
+    stats->addWidget(label6_, 1, 1);
+    stats->addWidget(label1_22_, 1, 2);
+    stats->addWidget(label1_24_, 2, 1);
+    stats->addWidget(label1_25_, 2, 2);
+    bottom->addLayout(stats);
+    bottom->addStretch(1);
+
+    moveCountLabel_ = new QLabel(QStringLiteral("0 Moves"), section);
+    moveCountLabel_->setObjectName(QStringLiteral("MoveCountLabel"));
+    moveCountLabel_->setAccessibleName(QStringLiteral("Moves logged"));
+    moveMonBut_ = new QPushButton(QStringLiteral("Start Monitor"), section);
+    moveMonBut_->setObjectName(QStringLiteral("MoveMonBut"));
+    moveClearBut_ = new QPushButton(QStringLiteral("Restart"), section);
+    moveClearBut_->setObjectName(QStringLiteral("MoveClearBut"));
+    moveClearBut_->setToolTip(QStringLiteral("Clears The Movement Monitor List"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(moveCountLabel_);
+    buttons->addWidget(moveMonBut_);
+    buttons->addWidget(moveClearBut_);
+    bottom->addLayout(buttons);
+    column->addLayout(bottom);
+
+    connect(moveMonBut_, &QPushButton::clicked, this, &MoveMonitor::MoveMonButClick);
+    connect(moveClearBut_, &QPushButton::clicked, this, &MoveMonitor::MoveClearButClick);
+}
+
+void MoveMonitor::OnPositionDecoded(float pan, float tilt) {
+    state_.LastPanPosition = pan;
+    state_.LastTiltPosition = tilt;
+}
+
+void MoveMonitor::OnDestinationDecoded(float pan, float tilt) {
+    if (state_.MoveMonitorOn) MoveRecordStep();
+    state_.LastPanDestination = pan;
+    state_.LastTiltDestination = tilt;
+}
+
+void MoveMonitor::MoveRecordStep() {
+    const MoveRecordTexts t = kvx::MoveRecordStep(state_, moveList_->count());
+    moveList_->addItem(t.line);
+    moveList_->setCurrentRow(moveList_->count() - 1);
+    moveCountLabel_->setText(t.count);
+    label6_->setText(t.maxPan);
+    label1_24_->setText(t.avgPan);
+    label1_22_->setText(t.maxTilt);
+    label1_25_->setText(t.avgTilt);
+}
+
+void MoveMonitor::MoveMonButClick() {
+    ToggleMoveMonitor(state_);
+    moveMonBut_->setText(state_.MoveMonitorOn ? QStringLiteral("Stop Monitor") : QStringLiteral("Start Monitor"));
+}
+
+void MoveMonitor::MoveClearButClick() {
+    moveList_->clear();
+    ClearMoveMonitor(state_);
+    label6_->setText(MaxDeviationText(0));
+    label1_22_->setText(MaxDeviationText(0));
+    label1_24_->setText(AverageDeviationText(0));
+    label1_25_->setText(AverageDeviationText(0));
+}
+
+}  // namespace kvx

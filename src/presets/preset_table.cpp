@@ -1,0 +1,290 @@
+#include "presets/preset_table.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "codec/byte_utils.h"
+#include "status/connection_sequence.h"
+#include "status/feature_context.h"
+#include "status/live_status.h"
+#include "status/startup_registry.h"
+#include "widgets/digit_spinner.h"
+#include "widgets/led_display.h"
+
+namespace kvx {
+
+namespace {
+
+const QString kClearCaption = QStringLiteral("Clear All Preset Entries To 0/0");
+const QString kClearingCaption = QStringLiteral("Clearing And Reloading Presets");
+
+QFont ListFont() {
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromLatin1(toolTip));
+    return b;
+}
+
+}  // namespace
+
+PresetTable::PresetTable(FeatureContext& ctx, QObject* parent)
+    : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
+    Build(ctx.sections.Get(Section::PresetTable));
+    route_ = link_.Route({0x40, 0x41, 0x42, 0x43},
+                         [this](std::span<const std::uint8_t> reply) { DecodePresetReply(reply); });
+    ctx.startup.Register("ReloadPresets", [this]() -> QCoro::Task<> { co_await ReloadPresets(); });
+    connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &PresetTable::ApplyOneCameraLayout);
+}
+
+PresetTable::~PresetTable() = default;
+
+// ---- building
+
+void PresetTable::Build(QWidget* section) {
+    auto* row = new QHBoxLayout(section);
+    row->addWidget(BuildList(section), 3);
+    row->addWidget(BuildEntry(section), 2);
+}
+
+QWidget* PresetTable::BuildList(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+
+    presetList_ = new QListWidget(box);
+    presetList_->setObjectName(QStringLiteral("PresetList"));
+    const QString tip =
+        QStringLiteral("Single Click A Preset For Modification Or Double-Click To Execute A Move To The Preset");
+    presetList_->setToolTip(tip);
+    presetList_->setAccessibleName(QStringLiteral("Presets"));
+    presetList_->setAccessibleDescription(tip);
+    presetList_->setFont(ListFont());
+    presetList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    presetList_->setUniformItemSizes(true);
+
+    // Headings over the fixed columns: "Preset" from column 1, the others
+    // right-aligned on the last column of their field.
+    const QFontMetrics fm(presetList_->font());
+    // Where column `c` ends, measured on the text itself: a character's advance
+    // may be fractional, so column widths are not a whole number of pixels.
+    auto columnEnd = [&fm](int c) { return fm.horizontalAdvance(QString(c, QLatin1Char('0'))); };
+    struct Heading {
+        const char* text;
+        int columns;  // from the end of the previous heading to the end of this one
+        Qt::Alignment align;
+    };
+    const Heading headings[] = {{"Preset", 6, Qt::AlignLeft}, {"Pan", 7, Qt::AlignRight}, {"Tilt", 9, Qt::AlignRight},
+                                {"Z1", 6, Qt::AlignRight},    {"F1", 6, Qt::AlignRight}, {"Z2", 6, Qt::AlignRight},
+                                {"F2", 6, Qt::AlignRight}};
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(0);
+    const int indent = presetList_->frameWidth() +
+                       presetList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, presetList_) + 1;
+    headingRow->setContentsMargins(indent, 0, 0, 0);
+    int column = 0;
+    for (std::size_t i = 0; i < headings_.size(); ++i) {
+        auto* l = new QLabel(QString::fromLatin1(headings[i].text), box);
+        l->setObjectName(QStringLiteral("Label2(%1)").arg(7 + int(i)));
+        l->setFont(presetList_->font());
+        l->setFixedWidth(columnEnd(column + headings[i].columns) - columnEnd(column));
+        column += headings[i].columns;
+        l->setAlignment(headings[i].align | Qt::AlignBottom);
+        headingRow->addWidget(l);
+        headings_[i] = l;
+    }
+    headingRow->addStretch(1);
+    v->addLayout(headingRow);
+    v->addWidget(presetList_, 1);
+    presetList_->setMinimumWidth(columnEnd(48) + 2 * indent +
+                                 presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // All 32 presets at once.
+    presetList_->setMinimumHeight((kPresetCount + 1) * fm.lineSpacing() + 2 * presetList_->frameWidth());
+
+    connect(presetList_, &QListWidget::currentRowChanged, this, [this] { PresetListClick(); });
+    connect(presetList_, &QListWidget::itemDoubleClicked, this, [this] { PresetListDoubleClick(); });
+    return box;
+}
+
+QWidget* PresetTable::BuildEntry(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Modify and Save Selected Preset"), box);
+    caption->setObjectName(QStringLiteral("Label5"));
+    v->addWidget(caption);
+
+    auto* grid = new QGridLayout;
+    const struct {
+        const char* led;
+        const char* buttons;
+        const char* label;
+        const char* caption;
+        const char* role;
+    } entries[] = {{"PanPreLED", "PanPreBut", "Label2(2)", "Pan", "Preset pan"},
+                   {"TiltPreLED", "TiltPreBut", "Label2(3)", "Tilt", "Preset tilt"}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& e = entries[i];
+        auto* label = new QLabel(QString::fromLatin1(e.caption), box);
+        label->setObjectName(QString::fromLatin1(e.label));
+        auto* entry = new DigitSpinner(QString::fromLatin1(e.led), QString::fromLatin1(e.buttons), box);
+        entry->setEntryName(QString::fromLatin1(e.role));
+        label->setBuddy(entry->display());
+        grid->addWidget(label, i, 0, Qt::AlignTop);
+        grid->addWidget(entry, i, 1);
+        (i == 0 ? panPreLed_ : tiltPreLed_) = entry;
+    }
+    // A preset is always kept inside the soft limits, also while pan is unlimited.
+    panPreLed_->setBoundsSource([this] {
+        return DigitSpinner::Bounds{shared_.SoftLimitCCW, shared_.SoftLimitCW, DigitSpinner::Precision::Single};
+    });
+    tiltPreLed_->setBoundsSource([this] {
+        return DigitSpinner::Bounds{shared_.SoftLimitDown, shared_.SoftLimitUp, DigitSpinner::Precision::Single};
+    });
+    v->addLayout(grid);
+
+    auto* savePreBut = Button("SavePreBut", "Save Coordinates As Preset",
+                              "Save The Above Coordinates To The Currently Selected Preset", box);
+    auto* saveCurPreBut =
+        Button("SaveCurPreBut", "Save Current Position As Preset",
+               "Save The Current Platform And Zoom/Focus Positions To The Currently Selected Preset", box);
+    auto* addAuxBut = Button("AddAuxBut", "Add Zoom/Focus To Preset",
+                             "Add The Current Zoom/Focus Positions To The Currently Selected Preset", box);
+    clearPreBut_ = Button("ClearPreBut", "Clear All Preset Entries To 0/0",
+                          "Zero All Preset List Entries (About 3 Seconds)", box);
+    for (auto* b : {savePreBut, saveCurPreBut, addAuxBut, clearPreBut_}) v->addWidget(b);
+    v->addStretch(1);
+
+    connect(savePreBut, &QPushButton::clicked, this, &PresetTable::SavePreButClick);
+    connect(saveCurPreBut, &QPushButton::clicked, this, [this] { SaveCurPreButClick(); });
+    connect(addAuxBut, &QPushButton::clicked, this, &PresetTable::AddAuxButClick);
+    connect(clearPreBut_, &QPushButton::clicked, this, [this] { ClearPreButClick(); });
+    return box;
+}
+
+void PresetTable::ApplyOneCameraLayout() {
+    headings_[5]->hide();  // Label2(12) "Z2"
+    headings_[6]->hide();  // Label2(13) "F2"
+}
+
+// ---- the table
+
+std::uint8_t PresetTable::CameraConfig() const { return shared_.status.CameraConfig; }
+
+int PresetTable::LineCount() const { return presetList_->count(); }
+
+QStringList PresetTable::LinesFromTables() const {
+    QStringList lines;
+    for (int i = 0; i < presetList_->count() && i < int(PresetTables::kEntries); ++i)
+        lines << PresetLine(tables_, i, CameraConfig());
+    return lines;
+}
+
+QCoro::Task<bool> PresetTable::ReloadPresets() {
+    // Nothing to read from a closed port; returning at once also lets a sequence
+    // that the closing link ends run to its end before its owner goes away.
+    if (!link_.IsOpen()) co_return false;
+    const bool going = co_await yield_.Once();
+    if (!going) co_return false;
+    presetList_->clear();
+    {
+        // No poll goes out between the requests: every tick is ours until the end.
+        auto hold = link_.HoldBusy();
+        for (int n = 0; n < kPresetCount; ++n) {
+            const bool sent = co_await link_.SendPacket(GetPresetRequest(n));
+            if (!sent) co_return false;
+            co_await link_.ReplyWait();
+        }
+        const bool passed = co_await link_.SlotWait();
+        if (!passed) co_return false;
+    }
+    if (presetList_->count() > 0) presetList_->setCurrentRow(0);
+    co_return true;
+}
+
+void PresetTable::DecodePresetReply(std::span<const std::uint8_t> reply) {
+    const auto record = ParsePresetReply(reply);
+    // The unit has presets 0..31; anything else is a damaged reply.
+    if (!record || record->number >= kPresetCount) return;
+    const int n = record->number;
+    tables_.Store(*record);
+    // A line lost earlier in a reload is filled from the local copy, so a line's
+    // position stays its preset number.
+    for (int i = presetList_->count(); i < n; ++i) presetList_->addItem(PresetLine(tables_, i, CameraConfig()));
+    if (n < presetList_->count()) delete presetList_->takeItem(n);
+    presetList_->insertItem(n, PresetLine(tables_, n, CameraConfig()));
+    presetList_->setCurrentRow(n);
+    ShowPreset(n);
+    emit presetLineChanged(n);
+}
+
+std::optional<int> PresetTable::SelectedPreset() const {
+    const int row = presetList_->currentRow();
+    if (row < 0 || !presetList_->currentItem()->isSelected()) return std::nullopt;
+    return row;
+}
+
+void PresetTable::ShowPreset(int n) {
+    if (n < 0 || n >= int(PresetTables::kEntries)) return;
+    panPreLed_->setValue(WireToDegrees(tables_.PresetPan[std::size_t(n)]));
+    tiltPreLed_->setValue(WireToDegrees(tables_.PresetTilt[std::size_t(n)]));
+}
+
+// ---- handlers
+
+void PresetTable::PresetListClick() {
+    if (const auto n = SelectedPreset()) ShowPreset(*n);
+}
+
+void PresetTable::PresetListDoubleClick() {
+    if (const auto n = SelectedPreset()) link_.SendCommand(GotoPresetRequest(*n));
+}
+
+void PresetTable::SavePreButClick() {
+    // The 0x41 reply brings the whole record back and replaces the line.
+    if (const auto n = SelectedPreset())
+        link_.SendCommand(SavePresetRequest(*n, panPreLed_->value(), tiltPreLed_->value()));
+}
+
+QCoro::Task<> PresetTable::SaveCurPreButClick() {
+    const auto n = SelectedPreset();
+    if (!n) co_return;
+    const bool sent = co_await link_.SendCommand(SaveCurrentPresetRequest(*n));
+    if (sent) co_await link_.ReplyWait();
+}
+
+void PresetTable::AddAuxButClick() {
+    if (const auto n = SelectedPreset()) link_.SendCommand(AddZoomFocusRequest(*n));
+}
+
+QCoro::Task<> PresetTable::ClearPreButClick() {
+    clearPreBut_->setText(kClearingCaption);
+    const bool going = co_await yield_.Once();
+    if (!going) co_return;
+    // The unit needs about 3 s; the usual time-out would end the wait early and
+    // the reload would read a unit that is still clearing.
+    link_.SetReplyTimeout(kClearReplyTimeoutMs);
+    const bool sent = co_await link_.SendCommand(ClearPresetsRequest());
+    if (sent) co_await link_.ReplyWait();
+    link_.SetReplyTimeout(Link::kReplyTimeoutMs);
+    // The reply to the next poll: the unit is listening again.
+    if (sent) co_await link_.ReplyWait();
+    co_await ReloadPresets();
+    clearPreBut_->setText(kClearCaption);
+}
+
+}  // namespace kvx

@@ -1,0 +1,173 @@
+#include "setup/factory_mechanics.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "codec/byte_utils.h"
+#include "codec/command_code.h"
+#include "setup/factory_page.h"
+#include "setup/factory_procedure.h"
+#include "setup/setup_wire.h"
+#include "status/feature_context.h"
+#include "status/startup_registry.h"
+#include "widgets/messages.h"
+
+namespace kvx {
+
+namespace {
+using C = CommandCode;
+}  // namespace
+
+FactoryMechanics::FactoryMechanics(FeatureContext& ctx, QObject* parent)
+    : QObject(parent), link_(ctx.link), messages_(ctx.messages), window_(ctx.window) {
+    auto& page = setup::FactoryPage::Of(ctx.sections.Get(Section::Factory));
+    BuildDirections(page.Group(setup::FactoryGroup::Directions));
+    BuildEncoders(page.Group(setup::FactoryGroup::Encoders));
+    BuildAlignment(page.Group(setup::FactoryGroup::Alignment));
+    route_ = link_.Route({+C::CmdNormalReverse, +C::CmdEncoder, +C::CmdInitEncoderAlign},
+                         [this](std::span<const std::uint8_t> reply) {
+                             if (reply[0] == +C::CmdNormalReverse) DecodeNormalReverseReply(reply);
+                             else if (reply[0] == +C::CmdEncoder) DecodeEncoderReply(reply);
+                             else DecodeEncoderAlignReply(reply);
+                         });
+    ctx.startup.Register("GetRevBut",
+                         [this] { return setup::SendRequest(link_, {+C::CmdNormalReverse, setup::kQuery}); });
+    ctx.startup.Register("GetEncBut", [this] { return setup::SendRequest(link_, setup::EncoderQuery()); });
+}
+
+void FactoryMechanics::BuildDirections(QWidget* group) {
+    auto* grid = new QGridLayout(group);
+    struct Box {
+        const char* name;
+        const char* caption;
+        const char* tip;
+    };
+    const Box boxes[] = {
+        {"RevCheck(0)", "Pan Mtr Reverse", "Reverses Pan Motor Direction"},
+        {"RevCheck(1)", "Tilt Mtr Reverse", "Reverses Tilt Motor Direction"},
+        {"RevCheck(2)", "Pan Res Invert", "Inverts Pan Resolver Direction"},
+        {"RevCheck(3)", "Tilt Res Invert", "Inverts Tilt Resolver Direction"},
+        {"ConCheck", "Con Rotation", nullptr},
+        {"InvCheck", "Invert Mount", nullptr},
+    };
+    for (std::size_t i = 0; i < directions_.size(); ++i) {
+        auto* box = new QCheckBox(QString::fromLatin1(boxes[i].caption), group);
+        box->setObjectName(QString::fromLatin1(boxes[i].name));
+        if (boxes[i].tip) box->setToolTip(QString::fromLatin1(boxes[i].tip));
+        directions_[i] = box;
+        grid->addWidget(box, int(i), 0, 1, 2);
+        const auto bit = std::uint8_t(i);
+        // Only the byte changes; "Set Normal/Reverse" sends it.
+        connect(box, &QCheckBox::toggled, this,
+                [this, bit](bool on) { normalReverseBits_ = AssignBit(normalReverseBits_, bit, on); });
+    }
+    auto* setRev = setup::MakeButton(group, "SetRevBut", QStringLiteral("Set Normal/Reverse"),
+                                     QStringLiteral("Sets Pan & Tilt Motor/Resolver Normal/Reverse Settings-Not Stored"));
+    auto* getRev = setup::MakeButton(group, "GetRevBut", QStringLiteral("Get Normal/Reverse"),
+                                     QStringLiteral("Gets Pan & Tilt Motor/Resolver Normal/Reverse Settings"));
+    grid->addWidget(setRev, 6, 0);
+    grid->addWidget(getRev, 6, 1);
+    grid->setRowStretch(7, 1);
+    connect(setRev, &QPushButton::clicked, this,
+            [this] { link_.SendCommand({+C::CmdNormalReverse, normalReverseBits_}); });
+    connect(getRev, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdNormalReverse, setup::kQuery}); });
+}
+
+void FactoryMechanics::BuildEncoders(QWidget* group) {
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(QStringLiteral("Enter Actual Line Count"), group), 0, 0, 1, 3);
+    panLines_ = setup::MakeValueBar(group, {"PEncScroll", "Label34", 0, 10000, 15, "Pan encoder line count"});
+    tiltLines_ = setup::MakeValueBar(group, {"TEncScroll", "Label37", 0, 10000, 15, "Tilt encoder line count"});
+    grid->addWidget(new QLabel(QStringLiteral("Pan"), group), 1, 0);
+    grid->addWidget(panLines_.bar, 1, 1);
+    grid->addWidget(panLines_.label, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Tilt"), group), 2, 0);
+    grid->addWidget(tiltLines_.bar, 2, 1);
+    grid->addWidget(tiltLines_.label, 2, 2);
+    grid->setColumnStretch(1, 1);
+    auto* setEnc = setup::MakeButton(group, "SetEncBut", QStringLiteral("Set"));
+    auto* getEnc = setup::MakeButton(group, "GetEncBut", QStringLiteral("Get"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(setEnc);
+    row->addWidget(getEnc);
+    grid->addLayout(row, 3, 0, 1, 3);
+    connect(setEnc, &QPushButton::clicked, this, [this] {
+        link_.SendCommand(setup::EncoderRequest({panLines_.bar->value(), tiltLines_.bar->value()}));
+    });
+    connect(getEnc, &QPushButton::clicked, this, [this] { link_.SendCommand(setup::EncoderQuery()); });
+}
+
+void FactoryMechanics::BuildAlignment(QWidget* group) {
+    auto* grid = new QGridLayout(group);
+    initEncBut_ = setup::MakeButton(group, "InitEncBut", QStringLiteral("Initial Encoder Align"),
+                                    QStringLiteral("Factory Encoder Alignment, Be Sure Pan is Centered"));
+    label39_ = setup::MakeLabel(group, "Label39", QString());
+    label40_ = setup::MakeLabel(group, "Label40", QString());
+    label39_->setAccessibleName(QStringLiteral("Alignment result, first value"));
+    label40_->setAccessibleName(QStringLiteral("Alignment result, second value"));
+    grid->addWidget(initEncBut_, 0, 0);
+    grid->addWidget(label39_, 0, 1);
+    grid->addWidget(label40_, 0, 2);
+    grid->setColumnStretch(3, 1);
+    connect(initEncBut_, &QPushButton::clicked, this, [this] { InitialEncoderAlign(); });
+}
+
+void FactoryMechanics::DecodeNormalReverseReply(std::span<const std::uint8_t> reply) {
+    const auto bits = setup::DecodeNormalReverse(reply);
+    if (!bits) return;
+    normalReverseBits_ = *bits;
+    // Each box's handler writes its bit back, the same value.
+    for (std::size_t i = 0; i < directions_.size(); ++i) directions_[i]->setChecked(BitIsSet(*bits, std::uint8_t(i)));
+}
+
+void FactoryMechanics::DecodeEncoderReply(std::span<const std::uint8_t> reply) {
+    const auto counts = setup::DecodeEncoder(reply);
+    if (!counts) return;
+    panLines_.bar->setValue(counts->pan);
+    tiltLines_.bar->setValue(counts->tilt);
+}
+
+void FactoryMechanics::DecodeEncoderAlignReply(std::span<const std::uint8_t> reply) {
+    const auto r = setup::DecodeReadings(reply);
+    if (!r) return;
+    alignAnswered_ = true;
+    label39_->setText(QString::number(r->pan));
+    label40_->setText(QString::number(r->tilt));
+}
+
+QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
+    // One alignment at a time: a second click would only meet a unit that hears nothing.
+    if (aligning_) co_return;
+    aligning_ = true;
+    QPointer<FactoryMechanics> self(this);
+    const bool confirmed = co_await messages_.Ask(
+        window_, QStringLiteral("Critical Initial Alignment Checklist"),
+        QStringLiteral("To Prevent Potential Damage To The Unit Confirm Pan & Tilt Is At 0/0 Position, "
+                       "Normal/Reverse And Con Rotation Are Correct, And Hard Limits Are Properly Set Before "
+                       "Performing This Alignment! If You Are Not Sure Cancel This Procedure Now! Host Will Lose "
+                       "Communications During This Alignment!"));
+    if (!self) co_return;
+    if (!confirmed) {
+        aligning_ = false;
+        co_return;
+    }
+    alignAnswered_ = false;
+    initEncBut_->setEnabled(false);
+    co_await RunProcedure(link_, +C::CmdInitEncoderAlign, procedureTimeoutMs_, kTimeoutAfterAlignmentMs);
+    if (!self) co_return;
+    initEncBut_->setEnabled(true);
+    aligning_ = false;
+    // Without its reply the last result would pass for this alignment's.
+    if (!alignAnswered_) {
+        label39_->setText(QStringLiteral("No Reply"));
+        label40_->setText(QStringLiteral("No Reply"));
+    }
+}
+
+}  // namespace kvx

@@ -1,0 +1,49 @@
+#include "setup/setup_controls.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "link/link.h"
+
+namespace kvx::setup {
+
+ValueBar MakeValueBar(QWidget* parent, const BarSpec& spec) {
+    ValueBar v;
+    v.bar = new QScrollBar(Qt::Horizontal, parent);
+    v.bar->setObjectName(QString::fromLatin1(spec.bar));
+    v.bar->setRange(spec.min, spec.max);
+    v.bar->setSingleStep(1);
+    v.bar->setPageStep(spec.largeChange);
+    v.bar->setValue(spec.value);
+    v.bar->setMinimumWidth(120);
+    v.bar->setAccessibleName(QString::fromLatin1(spec.accessibleName));
+    v.label = MakeLabel(parent, spec.label, QString::number(spec.value));
+    v.label->setMinimumWidth(44);
+    v.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QScrollBar* bar = v.bar;
+    QLabel* label = v.label;
+    // The bar's value rather than the signalled one: a handler connected before
+    // this one may have moved the bar again.
+    QObject::connect(bar, &QScrollBar::valueChanged, label, [bar, label] { label->setText(QString::number(bar->value())); });
+    return v;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!toolTip.isEmpty()) b->setToolTip(toolTip);
+    return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QCoro::Task<> SendRequest(Link& link, std::vector<std::uint8_t> payload) {
+    co_await link.SendCommand(std::move(payload));
+}
+
+}  // namespace kvx::setup

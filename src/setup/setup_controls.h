@@ -1,0 +1,47 @@
+#pragma once
+// Small builders for the setup pages' controls: a scroll bar with the label that
+// shows its value, a named button, a named label.
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+namespace kvx {
+class Link;
+}
+
+namespace kvx::setup {
+
+struct BarSpec {
+    const char* bar;    // objectName of the scroll bar
+    const char* label;  // objectName of its value label
+    int min;
+    int max;
+    int value;
+    const char* accessibleName;
+    int largeChange = 10;
+};
+
+struct ValueBar {
+    QScrollBar* bar = nullptr;
+    QLabel* label = nullptr;
+};
+
+// The label shows the bar's value in decimal after every change, whoever made it.
+ValueBar MakeValueBar(QWidget* parent, const BarSpec& spec);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip = {});
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
+
+// The command pattern: the task ends once the frame is out (a start-up step
+// awaits it so its frames keep their order); the reply is decoded when it comes.
+QCoro::Task<> SendRequest(Link& link, std::vector<std::uint8_t> payload);
+
+}  // namespace kvx::setup

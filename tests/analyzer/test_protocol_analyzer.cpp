@@ -1,0 +1,230 @@
+// The protocol analyzer on a link over a fake port: the window's life (created
+// hidden by the first line, shown by Command1, discarded by its frame), the
+// capture boxes, and the history with the link's verdict on every frame.
+#include <QtTest>
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "analyzer/protocol_analyzer.h"
+#include "codec/byte_utils.h"
+#include "link/link.h"
+#include "support/fake_serial_port.h"
+#include "support/recording_messages.h"
+#include "widgets/spin_button.h"
+
+using namespace kvx;
+using kvx::test::FakeSerialPort;
+using kvx::test::Hex;
+using kvx::test::RecordingMessages;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct Fixture {
+    FakeSerialPort port;
+    Link link{port};
+    RecordingMessages messages;
+    QWidget window;
+    QWidget* section = new QWidget(&window);
+    ProtocolAnalyzer analyzer{link, messages, section, &window};
+    qint64 now = 1000;
+
+    Fixture() {
+        link.SetPollSender([this] { link.SendPoll(Bytes{0x31, link.JogControl(), 0, 0, 0, 0, 0, 0}); });
+        analyzer.Recorder().SetClock([this] { return now++; });
+        link.Open("fake", 9600);
+    }
+    // A status reply to unit 0 with a good (or spoilt) LRC.
+    void Reply(std::uint8_t code = 0x31, bool goodLrc = true) {
+        Bytes payload{code, 0x10, 0x27, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        if (code == 0x31) payload.insert(payload.end(), {0, 0});
+        Bytes frame = EncodeFrame(ACK, 0, 0, payload);
+        if (!goodLrc) frame[frame.size() - 2] ^= 0x40;
+        port.Inject(frame);
+    }
+    QPushButton* Command1() const { return section->findChild<QPushButton*>(QStringLiteral("Command1")); }
+    template <class T> T* In(const char* name) const {
+        return analyzer.Window() ? analyzer.Window()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString Text(const char* name) const { return In<QLineEdit>(name)->text(); }
+};
+
+}  // namespace
+
+class TestProtocolAnalyzer : public QObject {
+    Q_OBJECT
+private slots:
+    void command1() {
+        Fixture f;
+        QVERIFY(f.Command1());
+        QCOMPARE(f.Command1()->text(), QStringLiteral("Protocol Analyzer"));
+        QCOMPARE(f.Command1()->toolTip(), QStringLiteral("Open The Protocol Analyzer Window"));
+        QVERIFY(!f.analyzer.Window());
+        QTest::mouseClick(f.Command1(), Qt::LeftButton);
+        QVERIFY(f.analyzer.Window());
+        QVERIFY(f.analyzer.Window()->isVisible());
+        QVERIFY(!f.analyzer.Window()->isModal());
+        QCOMPARE(f.analyzer.Window()->windowTitle(), QStringLiteral("Protocol Analyzer"));
+        QCOMPARE(f.In<SpinButton>("SpinButton1")->toolTip(),
+                 QStringLiteral("Select A Command Number To Capture For Review"));
+        QCOMPARE(f.In<QLabel>("Label6")->text(), QStringLiteral("< Capture Command Number"));
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+            QVERIFY2(f.In<QLabel>(name) && f.In<QLabel>(name)->text().endsWith('X'), name);
+        for (const char* name : {"TXData", "RXData", "CapTXData", "CapRXData"})
+            QVERIFY2(f.In<QLineEdit>(name)->isReadOnly(), name);
+        QCOMPARE(f.Text("CapRXData"), QStringLiteral("RX Data"));
+    }
+
+    // The first line creates the window hidden; its boxes are brought up to date
+    // when it is shown, and from then on with every line.
+    void firstLineCreatesTheWindowHidden() {
+        Fixture f;
+        f.link.PollTick();
+        QVERIFY(f.analyzer.Window());
+        QVERIFY(!f.analyzer.Window()->isVisible());
+        QCOMPARE(f.Text("TXData"), QStringLiteral("TX Data"));  // no widget work while hidden
+        const QString poll = f.link.TXData();
+        QCOMPARE(f.analyzer.Window()->State().CapTXData, poll);
+        f.Reply();
+        QTest::mouseClick(f.Command1(), Qt::LeftButton);
+        QCOMPARE(f.Text("TXData"), poll);
+        QCOMPARE(f.Text("CapTXData"), poll);
+        QCOMPARE(f.Text("RXData"), f.link.RXData());
+        QCOMPARE(f.Text("CapRXData"), f.link.RXData());
+        f.link.PollTick();
+        f.Reply(0x33);
+        QCOMPARE(f.Text("RXData"), f.link.RXData());
+        QVERIFY(f.Text("CapRXData") != f.link.RXData());  // 33 is not the code chosen
+        QCOMPARE(f.Text("CapTXData"), f.link.TXData());
+    }
+
+    void spinButtonChoosesTheCode() {
+        Fixture f;
+        QTest::mouseClick(f.Command1(), Qt::LeftButton);
+        auto* spin = f.In<SpinButton>("SpinButton1");
+        spin->stepDown();
+        QCOMPARE(f.In<QLabel>("Label5")->text(), QStringLiteral("A2"));
+        spin->stepUp();
+        spin->stepUp();
+        QCOMPARE(f.In<QLabel>("Label5")->text(), QStringLiteral("32"));
+        f.link.PollTick();
+        QCOMPARE(f.Text("CapTXData"), QStringLiteral("TX Data"));
+        f.link.SendCommand({0x32, 0x07});
+        f.link.PollTick();
+        QCOMPARE(f.Text("CapTXData"), f.link.TXData());
+    }
+
+    // Closing by the frame discards the window; the next line makes a new one in
+    // its load state while the history carries on.
+    void frameCloseDiscardsTheWindow() {
+        Fixture f;
+        QTest::mouseClick(f.Command1(), Qt::LeftButton);
+        f.In<SpinButton>("SpinButton1")->stepUp();
+        f.link.PollTick();
+        f.Reply();
+        QPointer<DataWatch> first = f.analyzer.Window();
+        first->close();
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!f.analyzer.Window());
+        f.link.PollTick();
+        QVERIFY(f.analyzer.Window());
+        QVERIFY(!f.analyzer.Window()->isVisible());
+        QCOMPARE(f.analyzer.Window()->State().Label5, QStringLiteral("31"));
+        QCOMPARE(f.analyzer.Window()->State().CapRXData, QStringLiteral("RX Data"));
+        QCOMPARE(f.analyzer.History().Size(), std::size_t(3));
+    }
+
+    void historyRecordsTheLinkVerdict() {
+        Fixture f;
+        f.link.SetReplyTimeout(20);
+        f.link.PollTick();
+        f.Reply();                       // good
+        f.link.PollTick();
+        f.Reply(0x31, false);            // bad LRC
+        f.link.PollTick();
+        f.port.Inject(Hex("06 00 31 1B 03"));  // the 03 behind an ESC ends no frame: cut short
+        f.link.PollTick();               // unanswered
+        QSignalSpy timedOut(&f.link, &Link::replyTimedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(timedOut.size(), 1, 2000);
+        const FrameHistory& h = f.analyzer.History();
+        QList<FrameCheck> checks;
+        QStringList dirs;
+        for (auto s = h.FirstSeq(); s < h.EndSeq(); ++s) {
+            checks << h.At(s).check;
+            dirs << DirectionText(h.At(s).direction);
+        }
+        QCOMPARE(dirs, (QStringList{"TX", "RX", "TX", "RX", "TX", "RX", "TX", "RX"}));
+        QCOMPARE(checks, (QList<FrameCheck>{FrameCheck::Sent, FrameCheck::Good, FrameCheck::Sent, FrameCheck::BadLrc,
+                                             FrameCheck::Sent, FrameCheck::Incomplete, FrameCheck::Sent,
+                                             FrameCheck::TimeOut}));
+        QCOMPARE(h.At(h.FirstSeq()).Hex() + ' ', f.link.TXData() + ' ');  // the line as sent
+        QCOMPARE(h.At(h.FirstSeq() + 1).timeMs, qint64(1001));
+    }
+
+    void historyListFiltersAndSaves() {
+        Fixture f;
+        for (int i = 0; i < 3; ++i) {
+            f.link.PollTick();
+            f.Reply();
+        }
+        f.link.SendCommand({0x85});
+        f.link.PollTick();
+        QTest::mouseClick(f.Command1(), Qt::LeftButton);
+        auto* view = f.In<QTableView>("HistoryView");
+        QCOMPARE(view->model()->rowCount(), 7);
+        f.link.PollTick();
+        QTRY_COMPARE(view->model()->rowCount(), 8);  // followed while shown
+        auto* code = f.In<QComboBox>("HistoryCode");
+        code->setCurrentIndex(code->findData(0x85));
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(view->model()->index(0, HistoryModel::Name).data().toString(), QStringLiteral("CmdGetOffsets"));
+        code->setCurrentIndex(0);
+        auto* dir = f.In<QComboBox>("HistoryDirection");
+        dir->setCurrentIndex(dir->findText(QStringLiteral("RX")));
+        QCOMPARE(view->model()->rowCount(), 3);
+        dir->setCurrentIndex(0);
+
+        f.In<QCheckBox>("HistoryPause")->setChecked(true);
+        f.link.PollTick();
+        f.Reply();
+        f.analyzer.Window()->History().Refresh();  // what the list's timer does
+        QCOMPARE(view->model()->rowCount(), 8);
+        f.In<QCheckBox>("HistoryPause")->setChecked(false);
+        QCOMPARE(view->model()->rowCount(), 10);
+
+        // Save... opens a file dialog; choosing a .csv name writes CSV.
+        QTemporaryDir dir2;
+        QTest::mouseClick(f.In<QPushButton>("HistorySave"), Qt::LeftButton);
+        auto* dialog = f.analyzer.Window()->findChild<QFileDialog*>(QStringLiteral("HistorySaveDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isModal() || dialog->windowModality() != Qt::ApplicationModal);
+        const QString csv = dir2.filePath(QStringLiteral("frames.csv"));
+        dialog->selectFile(csv);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Save button would
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 11);
+        QCOMPARE(lines[0], QStringLiteral("Time,Dir,Addr,Code,Name,Bytes,Check"));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",TX,0,31,CmdJogPoll,02 00 31 00 00 00 00 00 00 00 31 03,sent")));
+
+        const QString txt = dir2.filePath(QStringLiteral("frames.txt"));
+        QVERIFY(f.analyzer.Window()->SaveHistory(txt));
+        QFile text(txt);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(text.readAll().count('\n'), 11);
+        QVERIFY(!f.analyzer.Window()->SaveHistory(dir2.filePath(QStringLiteral("missing/x.txt"))));
+        QCOMPARE(f.messages.boxes.size(), 1);
+        QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Save History"));
+    }
+};
+
+QTEST_MAIN(TestProtocolAnalyzer)
+#include "test_protocol_analyzer.moc"

@@ -1,0 +1,307 @@
+// The "Camera" page driven by its controls on a fake port: the frames each
+// control sends, what the replies show, the pass-through messages and the
+// control lists.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "camera/camera_pass_through.h"
+#include "camera_rig.h"
+#include "widgets/spin_button.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+
+QString Text(const CameraRig& rig, const QString& name) {
+    if (auto* l = rig.Find<QLabel>(name)) return l->text();
+    if (auto* b = rig.Find<QAbstractButton>(name)) return b->text();
+    return QStringLiteral("<no %1>").arg(name);
+}
+
+// What the operator's choice in a drop-down list does.
+void Choose(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QStringList Items(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+void Write(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(data), data.size());
+}
+
+}  // namespace
+
+class TestCameraPage : public QObject {
+    Q_OBJECT
+private slots:
+    void portSettings() {
+        CameraRig rig;
+        for (const char* name : {"BaudLabel1", "FormLabel2", "LevelLabel1", "CamTOLabel(1)"})
+            QCOMPARE(Text(rig, name), QString("0"));
+        rig.Reply("60 A5 01");
+        QCOMPARE(Text(rig, "BaudLabel1"), QString("38.4"));
+        QCOMPARE(Text(rig, "LevelLabel1"), QString("422"));
+        QCOMPARE(Text(rig, "FormLabel1"), QString("8/N/1"));
+        QCOMPARE(Text(rig, "BaudLabel2"), QString("9.6"));
+        QCOMPARE(Text(rig, "LevelLabel2"), QString("232"));
+        QVERIFY(rig.Sent().isEmpty());
+
+        // Clicks change only the window's settings; SetCamBut sends both bytes.
+        QVERIFY(rig.Click("BaudLabel1"));
+        QVERIFY(rig.Click("LevelLabel2"));
+        for (int i = 0; i < 5; ++i) QVERIFY(rig.Click("FormLabel2"));
+        QCOMPARE(Text(rig, "BaudLabel1"), QString("57.6"));
+        QCOMPARE(Text(rig, "LevelLabel2"), QString("422"));
+        QCOMPARE(Text(rig, "FormLabel2"), QString("7/N/2"));
+        QVERIFY(rig.Sent().isEmpty());
+        QVERIFY(rig.Click("SetCamBut"));
+        QCOMPARE(rig.Sent(), QStringList{"60 26 69"});
+        QVERIFY(rig.Click("GetCamBut"));
+        QCOMPARE(rig.Sent(), QStringList{"60 80 00"});
+    }
+
+    void timeouts() {
+        CameraRig rig;
+        auto* spin1 = rig.Find<SpinButton>("CamTOSpin(0)");
+        auto* spin2 = rig.Find<SpinButton>("CamTOSpin(1)");
+        QVERIFY(spin1 && spin2);
+        // Nothing read yet: down stays at 0, up gives 1.
+        spin1->stepDown();
+        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("0ms"));
+        spin1->stepUp();
+        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("9ms"));
+
+        rig.Reply("65 00 64");
+        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("*U*"));
+        QCOMPARE(Text(rig, "CamTOLabel(1)"), QString("800ms"));
+        spin2->stepUp();
+        QCOMPARE(Text(rig, "CamTOLabel(1)"), QString("900ms"));
+        spin1->stepDown();
+        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("9ms"));
+        QVERIFY(rig.Sent().isEmpty());
+        QVERIFY(rig.Click("SetCamTOBut"));
+        QCOMPARE(rig.Sent(), QStringList{"65 01 64"});
+        QVERIFY(rig.Click("GetCamTOBut"));
+        QCOMPARE(rig.Sent(), QStringList{"65 80 00"});
+    }
+
+    void shortRepliesAreIgnored_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("60") << QByteArray("60 A5") << "BaudLabel1";
+        QTest::newRow("65") << QByteArray("65 05") << "CamTOLabel(0)";
+        QTest::newRow("61") << QByteArray("61 8F 10 20 48 05") << "ZoomMinLabel(0)";
+    }
+    void shortRepliesAreIgnored() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, label);
+        CameraRig rig;
+        rig.Reply(reply.constData());
+        QCOMPARE(Text(rig, label), QString("0"));
+        QVERIFY(!rig.window.Shared().SettingsLive);
+    }
+
+    void passThrough_data() {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<bool>("cr");
+        QTest::addColumn<QString>("sent");      // empty: refused
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("hex 1b 4a") << 0 << "1b 4a" << false << false << "62 02 1B 4A" << "1B 4A " << "";
+        QTest::newRow("abc + CR on camera 2") << 1 << "abc" << true << true << "62 84 61 62 63 0D" << "abc" << "";
+        QTest::newRow("empty") << 0 << "" << true << false << "62 00" << "" << "";
+        QTest::newRow("empty + CR, camera 2") << 1 << "" << true << true << "62 81 0D" << "" << "";
+        QTest::newRow("1B4 odd") << 0 << "1B4" << false << false << "" << "1B4"
+                                 << "The Hex Transmit String Must Have An EVEN Number Of Characters And Must Include "
+                                    "Leading Zeros.";
+        QTest::newRow("1G") << 1 << "1G" << false << false << "" << "1G"
+                            << "The Hex Transmit String Could Not Be Parsed. Be Sure To Only Use 0-9 and A-F.";
+        QTest::newRow("81 characters") << 0 << QString(81, 'x') << true << false << "" << QString(81, 'x')
+                                       << "The Transmit String Is Greater Than 80 Bytes.";
+        QTest::newRow("80 characters + CR") << 1 << QString(80, 'x') << true << true << "" << QString(80, 'x')
+                                            << "With The Added CR The Transmit String Is Greater Than 80 Bytes.";
+    }
+    void passThrough() {
+        QFETCH(int, camera);
+        QFETCH(QString, box);
+        QFETCH(bool, text);
+        QFETCH(bool, cr);
+        QFETCH(QString, sent);
+        QFETCH(QString, message);
+        CameraRig rig;
+        auto* txBox = rig.Find<QLineEdit>(QStringLiteral("TXBox(%1)").arg(camera));
+        QVERIFY(txBox);
+        QCOMPARE(txBox->text(), QString("Outgoing"));
+        txBox->setText(box);
+        if (text) rig.Find<QRadioButton>(QStringLiteral("AscOp1(%1)").arg(camera))->setChecked(true);
+        rig.Find<QCheckBox>(QStringLiteral("CRCheck(%1)").arg(camera))->setChecked(cr);
+        QVERIFY(rig.Click(QStringLiteral("SendBut(%1)").arg(camera)));
+        QCOMPARE(rig.Sent(), sent.isEmpty() ? QStringList{} : QStringList{sent});
+        QTEST(txBox->text(), "boxAfter");
+        QCOMPARE(rig.messages.boxes.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(rig.messages.boxes[0].text, message);
+            QVERIFY(rig.messages.boxes[0].title == "Bad Hex TX String" ||
+                    rig.messages.boxes[0].title == "TX String Too Long");
+        }
+        QVERIFY(!rig.window.link().BusyFlag());
+    }
+
+    void formatOptionsAndCarriageReturn() {
+        CameraRig rig;
+        auto* hex = rig.Find<QRadioButton>("HexOp1(1)");
+        auto* ascii = rig.Find<QRadioButton>("AscOp1(1)");
+        auto* cr = rig.Find<QCheckBox>("CRCheck(1)");
+        QVERIFY(hex->isChecked());
+        QVERIFY(!cr->isChecked());
+        QCOMPARE(rig.window.Shared().CameraHex, (std::array<bool, 2>{true, true}));
+        cr->click();  // refused with Hex
+        QVERIFY(!cr->isChecked());
+        ascii->click();
+        QCOMPARE(rig.window.Shared().CameraHex, (std::array<bool, 2>{true, false}));
+        cr->click();
+        QVERIFY(cr->isChecked());
+        hex->click();  // Hex takes the CR away
+        QVERIFY(!cr->isChecked());
+        QCOMPARE(rig.window.Shared().CameraHex, (std::array<bool, 2>{true, true}));
+        QVERIFY(rig.Find<QRadioButton>("HexOp1(0)")->isChecked());
+    }
+
+    void doubleClickClearsTheBox() {
+        CameraRig rig;
+        auto* box = rig.Find<QLineEdit>("TXBox(0)");
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(1)")->text(), QString("Outgoing"));
+    }
+
+    void controlLists() {
+        QTemporaryDir folder;
+        Write(folder.filePath("B.CCL"), "Hex Cam\r\n\"Zoom In, Fast\", H, a0 21 ff\r\nHome, T, HOME\r\nLow, h, 41\r\n");
+        Write(folder.filePath("a.ccl"), "Short\nOnly, T, ONE\n");
+        Write(folder.filePath("BIG.CCL"), QByteArray(1024 * 1024, 'x'));
+        Write(folder.filePath("notes.txt"), "Not, a, list, at, all\n");
+        QVERIFY(QDir(folder.path()).mkdir("DIR.CCL"));
+        CameraRig rig;
+        auto* feature = rig.window.features().Find<CameraPassThrough>();
+        QVERIFY(feature);
+        feature->SetControlListFolder(folder.path());
+        auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
+
+        QVERIFY(rig.Click("CamTypeBut(0)"));
+        QCOMPARE(Items(combo), (QStringList{"a.ccl", "B.CCL", "BIG.CCL"}));
+        QVERIFY(combo->isEnabled());
+        QCOMPARE(Text(rig, "Label26(0)"), QString("Select CCL File"));
+
+        // A file that is no list says so and leaves the file list.
+        Choose(combo, 2);
+        QCOMPARE(Text(rig, "Label26(0)"), QString("BIG.CCL Is Too Large For A CCL File"));
+        QCOMPARE(combo->count(), 3);
+
+        Choose(combo, 1);
+        QCOMPARE(Text(rig, "Label26(0)"), QString("Hex Cam"));
+        QCOMPARE(Items(combo), (QStringList{"Zoom In, Fast", "Home", "Low"}));
+        rig.Find<QCheckBox>("CRCheck(0)")->setChecked(false);
+        rig.Find<QRadioButton>("AscOp1(0)")->setChecked(true);
+        Choose(combo, 0);
+        QVERIFY(rig.Find<QRadioButton>("HexOp1(0)")->isChecked());
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("a0 21 ff"));
+        QVERIFY(rig.Sent().isEmpty());  // nothing goes until TX
+        QVERIFY(rig.Click("SendBut(0)"));
+        QCOMPARE(rig.Sent(), QStringList{"62 03 A0 21 FF"});
+        Choose(combo, 2);  // lower-case h is text
+        QVERIFY(rig.Find<QRadioButton>("AscOp1(0)")->isChecked());
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("41"));
+
+        // A shorter list: its rows only can be chosen.
+        QVERIFY(rig.Click("CamTypeBut(0)"));
+        Choose(combo, 0);
+        QCOMPARE(Items(combo), QStringList{"Only"});
+        emit combo->activated(2);
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("41"));
+
+        // Each camera has its own list.
+        QCOMPARE(rig.Find<QComboBox>("CamTypeCombo(1)")->count(), 0);
+        QCOMPARE(Text(rig, "Label26(1)"), QString());
+
+        feature->SetControlListFolder(folder.filePath("DIR.CCL"));
+        QVERIFY(rig.Click("CamTypeBut(1)"));
+        QCOMPARE(Text(rig, "Label26(1)"), QString("No CCL Files Found"));
+        QVERIFY(!rig.Find<QComboBox>("CamTypeCombo(1)")->isEnabled());
+        QCOMPARE(Items(combo), QStringList{"Only"});
+    }
+
+    void lensConfiguration() {
+        CameraRig rig;
+        // Before any settings reply a check box edits nothing.
+        rig.Find<QCheckBox>("Lens1Check(6)")->click();
+        QVERIFY(rig.Click("SetLensBut"));
+        QCOMPARE(rig.Sent(), QStringList{"61 00 00 00 00 00 00"});
+
+        rig.Reply("61 8F 10 20 48 05 FF");
+        QVERIFY(rig.Sent().isEmpty());
+        QVERIFY(rig.window.Shared().SettingsLive);
+        QStringList checked;
+        for (int cam = 1; cam <= 2; ++cam)
+            for (int k = 1; k <= 6; ++k)
+                if (rig.Find<QCheckBox>(QStringLiteral("Lens%1Check(%2)").arg(cam).arg(k))->isChecked())
+                    checked << QStringLiteral("%1.%2").arg(cam).arg(k);
+        QCOMPARE(checked, (QStringList{"1.1", "1.2", "1.3", "2.3", "2.6"}));
+        QCOMPARE(Text(rig, "ZoomMinLabel(0)"), QString("16"));
+        QCOMPARE(Text(rig, "FocusMinLabel(0)"), QString("32"));
+        QCOMPARE(Text(rig, "ZoomMinLabel(1)"), QString("5"));
+        QCOMPARE(Text(rig, "FocusMinLabel(1)"), QString("255"));
+        QVERIFY(rig.Click("SetLensBut"));
+        QVERIFY(rig.Click("GetLensBut"));
+        QCOMPARE(rig.Sent(), (QStringList{"61 0F 10 20 48 05 FF", "61 80 10 20 48 05 FF"}));
+
+        rig.Find<SpinButton>("FocusMinSpin(1)")->stepUp();
+        rig.Find<SpinButton>("ZoomMinSpin(1)")->stepUp();
+        rig.Find<SpinButton>("ZoomMinSpin(0)")->stepDown();
+        QCOMPARE(Text(rig, "FocusMinLabel(1)"), QString("255"));
+        QCOMPARE(Text(rig, "ZoomMinLabel(1)"), QString("6"));
+        rig.Find<QCheckBox>("Lens2Check(5)")->click();
+        rig.Find<QCheckBox>("Lens1Check(1)")->click();
+        QVERIFY(rig.Sent().isEmpty());
+        QVERIFY(rig.Click("SetLensBut"));
+        QCOMPARE(rig.Sent(), QStringList{"61 0D 0F 20 68 06 FF"});
+    }
+
+    void oneCameraLayoutOfThePage() {
+        CameraRig rig;
+        emit rig.window.Connection().oneCameraLayout();
+        for (const char* name : {"BaudLabel2", "FormLabel2", "LevelLabel2", "CamTOSpin(1)", "CamTOLabel(1)",
+                                 "CamTypeBut(1)", "CamTypeCombo(1)", "Label26(1)", "FormatFrame1(1)", "SendBut(1)",
+                                 "CRCheck(1)", "TXBox(1)", "RXLabel(1)", "ZoomMinLabel(1)", "FocusMinLabel(1)",
+                                 "Lens2Check(1)", "Lens2Check(6)", "ZoomMinSpin(1)", "FocusMinSpin(1)", "Label2(48)",
+                                 "Label2(56)", "CamPwrCheck(1)", "AuxCheck(2)", "AuxCheck(3)"}) {
+            auto* w = rig.Find(name);
+            QVERIFY2(w && w->isHidden(), name);
+        }
+        QVERIFY(!rig.Find("Label9")->isHidden());
+        QVERIFY(!rig.Find("CamPwrCheck(0)")->isEnabled());
+        for (const char* name : {"BaudLabel1", "TXBox(0)", "Lens1Check(6)", "AuxCheck(1)", "Label2(49)"})
+            QVERIFY2(!rig.Find(name)->isHidden(), name);
+        // The set forms still carry camera 2's bytes.
+        QVERIFY(rig.Click("SetCamBut"));
+        QCOMPARE(rig.Sent(), QStringList{"60 00 00"});
+    }
+};
+
+QTEST_MAIN(TestCameraPage)
+#include "test_camera_page.moc"

@@ -1,0 +1,150 @@
+// The help viewer: one window for both help files, looked up beside the program;
+// any failure gives the one message and no window.
+#include <QtTest>
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "help/help_viewer.h"
+#include "support/recording_messages.h"
+
+using namespace kvx;
+using kvx::test::RecordingMessages;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Could Not Open Help File");
+const QString kText = QStringLiteral(
+    "There was a problem opening the RTF help file. Please be sure it is in the same directory as your application.");
+
+struct Fixture {
+    RecordingMessages messages;
+    QWidget window;
+    HelpViewer viewer{messages, &window};
+    QTemporaryDir dir;
+
+    Fixture() { viewer.SetDirectory(dir.path()); }
+    void Write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void WriteHelpFiles() {
+        Write(QStringLiteral("Tour Help.RTF"), "{\\rtf1 {\\b Tours} how to build a tour\\par}");
+        Write(QStringLiteral("Camera Help.RTF"), "{\\rtf1 {\\b Cameras} links and lists\\par}");
+    }
+    QString Shown() const { return viewer.Window()->RichTextBox1()->toPlainText().trimmed(); }
+};
+
+}  // namespace
+
+class TestHelpViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void showsAFileWithItsCaption() {
+        Fixture f;
+        f.WriteHelpFiles();
+        QVERIFY(f.viewer.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera Control And Configuration")));
+        HelpBox* box = f.viewer.Window();
+        QVERIFY(box && box->isVisible());
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->objectName(), QStringLiteral("HelpBox"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Camera Control And Configuration"));
+        QCOMPARE(f.Shown(), QStringLiteral("Cameras links and lists"));
+        QVERIFY(box->findChild<QTextBrowser*>(QStringLiteral("RichTextBox1"))->isReadOnly());
+        QCOMPARE(box->findChild<QPushButton*>(QStringLiteral("Command1"))->text(), QStringLiteral("Close"));
+        QVERIFY(f.messages.boxes.isEmpty());
+
+        // The tour file after the camera file: the same window, new text and caption.
+        QVERIFY(f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        QCOMPARE(f.viewer.Window(), box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tour Setup"));
+        QCOMPARE(f.Shown(), QStringLiteral("Tours how to build a tour"));
+    }
+
+    void failures_data() {
+        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not rich text") << QByteArray("Plain words, no RTF here.\n");
+        QTest::newRow("cut short") << QByteArray("{\\rtf1 {\\b Tours} how to");
+        QTest::newRow("nested too deep") << QByteArray("{\\rtf1 " + QByteArray(500, '{') + QByteArray(501, '}'));
+    }
+    // A failure shows the message, opens no window and leaves an open one as it was.
+    void failures() {
+        QFETCH(QByteArray, content);
+        Fixture f;
+        f.Write(QStringLiteral("Camera Help.RTF"), "{\\rtf1 camera\\par}");
+        if (!content.isEmpty()) f.Write(QStringLiteral("Tour Help.RTF"), content);
+        QVERIFY(!f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        QVERIFY(!f.viewer.Window());
+        QCOMPARE(f.messages.boxes.size(), 1);
+        QCOMPARE(f.messages.boxes[0].title, kTitle);
+        QCOMPARE(f.messages.boxes[0].text, kText);
+
+        QVERIFY(f.viewer.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera Control And Configuration")));
+        f.viewer.Window()->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        QVERIFY(!f.viewer.Window()->isVisible());
+        QVERIFY(!f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        QCOMPARE(f.messages.boxes.size(), 2);
+        QVERIFY(!f.viewer.Window()->isVisible());
+        QCOMPARE(f.viewer.Window()->windowTitle(), QStringLiteral("Camera Control And Configuration"));
+        QCOMPARE(f.Shown(), QStringLiteral("camera"));
+    }
+
+    void closeHidesAndKeepsTheContent() {
+        Fixture f;
+        f.WriteHelpFiles();
+        QVERIFY(f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        HelpBox* box = f.viewer.Window();
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(f.viewer.Window(), box);
+        QCOMPARE(f.Shown(), QStringLiteral("Tours how to build a tour"));
+        QVERIFY(f.viewer.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera Control And Configuration")));
+        QCOMPARE(f.viewer.Window(), box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(f.Shown(), QStringLiteral("Cameras links and lists"));
+    }
+
+    void frameCloseDiscardsTheWindow() {
+        Fixture f;
+        f.WriteHelpFiles();
+        QVERIFY(f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        QPointer<HelpBox> first = f.viewer.Window();
+        first->close();
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!f.viewer.Window());
+        QVERIFY(f.viewer.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera Control And Configuration")));
+        QVERIFY(f.viewer.Window() && f.viewer.Window()->isVisible());
+    }
+
+    // Without a folder set, the files beside the program are found whatever the
+    // working directory; the build puts the real help files there.
+    void realFilesBesideTheProgram_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("tour") << "Tour Help.RTF" << "Tour Setup";
+        QTest::newRow("camera") << "Camera Help.RTF" << "Camera Control And Configuration";
+    }
+    void realFilesBesideTheProgram() {
+        QFETCH(QString, file);
+        QFETCH(QString, caption);
+        RecordingMessages messages;
+        QWidget window;
+        HelpViewer viewer(messages, &window);
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const bool shown = viewer.Show(file, caption);
+        QDir::setCurrent(before);
+        QVERIFY(shown);
+        QCOMPARE(viewer.Directory(), QCoreApplication::applicationDirPath());
+        QCOMPARE(viewer.Window()->windowTitle(), caption);
+        QVERIFY(viewer.Window()->RichTextBox1()->toPlainText().startsWith(caption));
+    }
+};
+
+QTEST_MAIN(TestHelpViewer)
+#include "test_help_viewer.moc"

@@ -1,0 +1,119 @@
+// The "Move Mon" page driven by position and destination reports, its buttons
+// clicked by name.
+#include <QtTest>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "movemon/move_monitor.h"
+
+using namespace kvx;
+
+namespace {
+
+struct Fixture {
+    QWidget section;
+    MoveMonitor monitor{&section};
+
+    template <class T> T* Find(const char* name) const { return section.findChild<T*>(QString::fromLatin1(name)); }
+    QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
+    QListWidget* List() const { return Find<QListWidget>("MoveList"); }
+    void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+    QStringList Lines() const {
+        QStringList out;
+        for (int i = 0; i < List()->count(); ++i) out << List()->item(i)->text();
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestMoveMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void controls() {
+        Fixture f;
+        QCOMPARE(f.Find<QPushButton>("MoveMonBut")->text(), QStringLiteral("Start Monitor"));
+        QCOMPARE(f.Find<QPushButton>("MoveClearBut")->text(), QStringLiteral("Restart"));
+        QCOMPARE(f.Find<QPushButton>("MoveClearBut")->toolTip(), QStringLiteral("Clears The Movement Monitor List"));
+        QVERIFY(QFontInfo(f.List()->font()).fixedPitch());
+        for (const char* caption : {"Max Deviation", "Avg Deviation", "Pan", "Tilt"}) {
+            bool found = false;
+            for (auto* l : f.section.findChildren<QLabel*>()) found = found || l->text() == QLatin1String(caption);
+            QVERIFY2(found, caption);
+        }
+        bool columns = false;
+        for (auto* l : f.section.findChildren<QLabel*>())
+            columns = columns || l->text().simplified() == QStringLiteral("Pan Des Pan Ang Pan Diff Tilt Des Tilt Ang Tilt Diff");
+        QVERIFY(columns);
+    }
+
+    void onlyDestinationsWhileOnAddLines() {
+        Fixture f;
+        f.monitor.OnDestinationDecoded(20.0f, 1.0f);  // off: stored, not logged
+        for (int i = 0; i < 5; ++i) f.monitor.OnPositionDecoded(19.0f + float(i) * 0.2f, 1.0f);
+        QCOMPARE(f.List()->count(), 0);
+        f.Click("MoveMonBut");
+        QCOMPARE(f.Find<QPushButton>("MoveMonBut")->text(), QStringLiteral("Stop Monitor"));
+        f.monitor.OnPositionDecoded(19.9f, 1.0f);
+        QCOMPARE(f.List()->count(), 0);
+
+        // The first record shows the previous destination twice.
+        f.monitor.OnDestinationDecoded(10.0f, 5.0f);
+        QCOMPARE(f.Lines(), QStringList{MoveLine(20.0f, 20.0f, 1.0f, 1.0f)});
+        QCOMPARE(f.Label("MoveCountLabel"), QStringLiteral("1 Moves"));
+        QCOMPARE(f.Label("Label6"), QStringLiteral("0.00"));
+
+        f.monitor.OnPositionDecoded(9.95f, 5.02f);
+        f.monitor.OnDestinationDecoded(30.0f, 0.0f);
+        QCOMPARE(f.List()->count(), 2);
+        QCOMPARE(f.Lines()[1], QStringLiteral("   10.00     9.95     0.05      5.00     5.02    -0.02"));
+        QCOMPARE(f.List()->currentRow(), 1);
+        QCOMPARE(f.Label("MoveCountLabel"), QStringLiteral("2 Moves"));
+        QCOMPARE(f.Label("Label6"), QStringLiteral("0.05"));
+        QCOMPARE(f.Label("Label1(22)"), QStringLiteral("0.02"));
+        QCOMPARE(f.Label("Label1(24)"), QStringLiteral("0.025"));
+        QCOMPARE(f.Label("Label1(25)"), QStringLiteral("0.010"));
+
+        f.Click("MoveMonBut");
+        QCOMPARE(f.Find<QPushButton>("MoveMonBut")->text(), QStringLiteral("Start Monitor"));
+        f.monitor.OnDestinationDecoded(40.0f, 0.0f);
+        QCOMPARE(f.List()->count(), 2);
+    }
+
+    // Stop and start reset the maxima only; Restart clears the list and the
+    // statistics but keeps the count label and the monitor running.
+    void restartAndClear() {
+        Fixture f;
+        f.Click("MoveMonBut");
+        f.monitor.OnDestinationDecoded(10.0f, 5.0f);
+        f.monitor.OnPositionDecoded(9.95f, 5.02f);
+        f.monitor.OnDestinationDecoded(30.0f, 0.0f);
+        f.Click("MoveMonBut");
+        f.Click("MoveMonBut");
+        QCOMPARE(f.Label("Label6"), QStringLiteral("0.05"));  // labels wait for the next record
+        f.monitor.OnPositionDecoded(29.99f, 0.0f);
+        f.monitor.OnDestinationDecoded(0.0f, 0.0f);
+        QCOMPARE(f.List()->count(), 3);
+        QCOMPARE(f.Label("Label6"), QStringLiteral("0.01"));
+        QCOMPARE(f.Label("Label1(24)"), QStringLiteral("0.020"));
+
+        f.Click("MoveClearBut");
+        QCOMPARE(f.List()->count(), 0);
+        QCOMPARE(f.Label("MoveCountLabel"), QStringLiteral("3 Moves"));
+        QCOMPARE(f.Label("Label6"), QStringLiteral("0.00"));
+        QCOMPARE(f.Label("Label1(22)"), QStringLiteral("0.00"));
+        QCOMPARE(f.Label("Label1(24)"), QStringLiteral("0.000"));
+        QCOMPARE(f.Label("Label1(25)"), QStringLiteral("0.000"));
+        QCOMPARE(f.Find<QPushButton>("MoveMonBut")->text(), QStringLiteral("Stop Monitor"));
+        f.monitor.OnPositionDecoded(0.5f, 0.0f);
+        f.monitor.OnDestinationDecoded(5.0f, 5.0f);
+        QCOMPARE(f.Lines(), QStringList{MoveLine(0.0f, 0.0f, 0.0f, 0.0f)});
+        QCOMPARE(f.Label("MoveCountLabel"), QStringLiteral("1 Moves"));
+    }
+};
+
+QTEST_MAIN(TestMoveMonitor)
+#include "test_move_monitor.moc"

@@ -1,0 +1,318 @@
+// The "Presets" page on a fake port: replies fill and replace lines, the buttons
+// send their frames for the selected line only, the reload and the clear hold
+// the poll off and wait for each reply, and the tab-change handler.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "codec/byte_utils.h"
+#include "motion/angle_text.h"
+#include "presets/preset_table.h"
+#include "presets/tab_change.h"
+#include "support/feature_window.h"
+#include "widgets/led_display.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Record(std::uint8_t code, int n, std::int32_t pan, std::int32_t tilt, std::array<std::uint8_t, 4> lens = {}) {
+    Bytes out{code, std::uint8_t(n)};
+    AppendAngle(out, pan);
+    AppendAngle(out, tilt);
+    out.insert(out.end(), lens.begin(), lens.end());
+    return out;
+}
+
+// A record that differs from preset to preset.
+Bytes Distinct(std::uint8_t code, int n) {
+    return Record(code, n, 100 * n + 1, -50 * n, {std::uint8_t(n), std::uint8_t(n + 1), 0, 255});
+}
+
+const QByteArray kPoll = "31 00 00 00 00 00 00 00";
+
+struct Presets : FeatureWindow {
+    QListWidget* List() { return Find<QListWidget>(QStringLiteral("PresetList")); }
+    PresetTable& Table() { return *window.features().Find<PresetTable>(); }
+    double Led(const char* name) { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
+    QStringList Lines() {
+        QStringList out;
+        for (int i = 0; i < List()->count(); ++i) out << List()->item(i)->text();
+        return out;
+    }
+    // Replies 0..31 as if a reload had run.
+    void Fill() {
+        for (int n = 0; n < kPresetCount; ++n) Reply(Distinct(0x40, n));
+    }
+    // Answers a running reload: 32 requests in 32 ticks, then the slot wait.
+    bool AnswerReload(const std::function<Bytes(int)>& reply) {
+        for (int n = 0; n < kPresetCount; ++n) {
+            Tick();
+            const auto sent = Sent();
+            if (sent != QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})}) {
+                qWarning() << "request" << n << "was" << sent;
+                return false;
+            }
+            Reply(reply(n));
+        }
+        Tick();  // the slot wait: no poll
+        return Sent().isEmpty();
+    }
+};
+
+// Runs a task and records that it ended.
+QCoro::Task<> Track(QCoro::Task<bool> task, bool* done) {
+    co_await std::move(task);
+    *done = true;
+}
+
+}  // namespace
+
+class TestPresetTable : public QObject {
+    Q_OBJECT
+private slots:
+    // During a reload the replies come in order and append; later single replies
+    // replace their line in place and select it.
+    void replyReplacesItsLineAndSelectsIt() {
+        Presets w;
+        w.Fill();
+        QCOMPARE(w.List()->count(), 32);
+        QCOMPARE(w.List()->currentRow(), 31);
+        w.Reply("41 07 D2 04 00 0C FE FF 0A C8 00 FF");
+        QCOMPARE(w.List()->count(), 32);
+        QCOMPARE(w.List()->currentRow(), 7);
+        QCOMPARE(w.List()->item(7)->text(), QString("   7    12.34    -5.00    10   200     0   255"));
+        QCOMPARE(w.List()->item(6)->text(), PresetLine(*ParsePresetReply(Distinct(0x40, 6)), 0));
+        QCOMPARE(w.List()->item(8)->text(), PresetLine(*ParsePresetReply(Distinct(0x40, 8)), 0));
+        QCOMPARE(w.Led("PanPreLED"), double(12.34f));
+        QCOMPARE(w.Led("TiltPreLED"), -5.0);
+        QCOMPARE(w.Table().Tables().PresetZoom1[7], std::uint8_t(10));
+
+        // A click on a line shows that preset; the lens bytes are not shown.
+        w.List()->setCurrentRow(3);
+        QCOMPARE(w.Led("PanPreLED"), double(3.01f));
+        QCOMPARE(w.Led("TiltPreLED"), -1.5);
+    }
+
+    // Bad replies change nothing and send nothing.
+    void badRepliesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("11 bytes") << QByteArray("41 07 D2 04 00 0C FE FF 0A C8 00");
+        QTest::newRow("preset 32") << QByteArray("40 20 D2 04 00 0C FE FF 0A C8 00 FF");
+        QTest::newRow("preset 40") << QByteArray("40 28 D2 04 00 0C FE FF 0A C8 00 FF");
+        QTest::newRow("preset 255") << QByteArray("42 FF D2 04 00 0C FE FF 0A C8 00 FF");
+    }
+    void badRepliesChangeNothing() {
+        QFETCH(QByteArray, reply);
+        Presets w;
+        w.Fill();
+        w.List()->setCurrentRow(4);
+        const QStringList before = w.Lines();
+        const PresetTables tables = w.Table().Tables();
+        w.Sent();
+        w.Reply(reply.constData());
+        QCOMPARE(w.Lines(), before);
+        QCOMPARE(w.List()->currentRow(), 4);
+        QCOMPARE(w.Led("PanPreLED"), double(4.01f));
+        QCOMPARE(w.Table().Tables().PresetPan, tables.PresetPan);
+        QCOMPARE(w.Table().Tables().PresetZoom1, tables.PresetZoom1);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+    }
+
+    // A reply for a number beyond the line count (a reload that lost replies)
+    // fills the gap from the local copy, so line position = preset number.
+    void replyBeyondTheLinesFillsTheGap() {
+        Presets w;
+        w.Fill();
+        bool done = false;
+        Track(w.Table().ReloadPresets(), &done);
+        QTRY_VERIFY(w.link().BusyFlag());
+        QCOMPARE(w.List()->count(), 0);
+        for (int n = 0; n < 8; ++n) {
+            w.Tick();
+            w.Reply(Record(0x40, n, 0, 0));
+        }
+        QCOMPARE(w.List()->count(), 8);
+        w.Tick();
+        w.Reply(Record(0x40, 20, 2000, 200));  // the answer to request 8, damaged
+        QCOMPARE(w.List()->count(), 21);
+        QCOMPARE(w.List()->currentRow(), 20);
+        QCOMPARE(w.List()->item(20)->text().left(22), QString("  20    20.00     2.00"));
+        for (int i = 8; i < 20; ++i) QCOMPARE(w.List()->item(i)->text(), PresetLine(*ParsePresetReply(Distinct(0x40, i)), 0));
+        QCOMPARE(w.List()->item(7)->text().left(22), QString("   7     0.00     0.00"));
+        // The reload goes on; the next reply replaces its line in place.
+        w.Tick();
+        QCOMPARE(w.Sent().last(), QByteArray("40 09"));
+        w.Reply(Record(0x40, 9, -900, 0));
+        QCOMPARE(w.List()->count(), 21);
+        QCOMPARE(w.List()->item(9)->text().left(22), QString("   9    -9.00     0.00"));
+        QVERIFY(!done);
+    }
+
+    // The reload holds the poll off for its 32 requests and the slot after them,
+    // waits for each reply (a lost one ends at the reply time-out), and selects
+    // line 0 at the end.
+    void reloadReadsEveryPreset() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        bool done = false;
+        Track(w.Table().ReloadPresets(), &done);
+        QTRY_VERIFY(w.link().BusyFlag());
+        QCOMPARE(w.List()->count(), 0);
+        for (int n = 0; n < kPresetCount; ++n) {
+            w.Tick();
+            QCOMPARE(w.Sent(), QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})});
+            w.Tick();  // no reply yet: the tick passes without a poll
+            QCOMPARE(w.Sent(), QList<QByteArray>{});
+            if (n == 5) {
+                w.link().ReplyTimeout();  // lost: its line stays out
+            } else {
+                w.Reply(Record(0x40, n, n == 6 ? 600 : 0, 0));
+            }
+        }
+        QVERIFY(!done);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{});
+        QVERIFY(done);
+        QVERIFY(!w.link().BusyFlag());
+        QCOMPARE(w.List()->count(), 32);
+        QCOMPARE(w.List()->currentRow(), 0);
+        // Line 5 from the local copy, which still holds the earlier reply.
+        QCOMPARE(w.List()->item(5)->text(), PresetLine(*ParsePresetReply(Distinct(0x40, 5)), 0));
+        QCOMPARE(w.List()->item(6)->text().left(13), QString("   6     6.00"));
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+    }
+
+    // The buttons act on the selected line; with none selected they send nothing.
+    void buttonsSendForTheSelectedPreset() {
+        Presets w;
+        w.window.show();
+        w.window.Tabs()->setCurrentIndex(2);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.Fill();
+        w.List()->setCurrentRow(3);
+        w.Find<LedDisplay>("PanPreLED")->setValue(12.34);
+        w.Find<LedDisplay>("TiltPreLED")->setValue(-5.0);
+        w.Sent();
+
+        w.Find<QPushButton>("SavePreBut")->click();
+        w.Find<QPushButton>("SaveCurPreBut")->click();
+        w.Find<QPushButton>("AddAuxBut")->click();
+        w.List()->doItemsLayout();
+        const QRect r = w.List()->visualItemRect(w.List()->item(3));
+        QVERIFY(w.List()->viewport()->rect().contains(r.center()));
+        QTest::mouseClick(w.List()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(w.List()->viewport(), Qt::LeftButton, {}, r.center());
+        for (int i = 0; i < 4; ++i) w.Tick();
+        QCOMPARE(w.Sent(), (QList<QByteArray>{"41 03 D2 04 00 0C FE FF", "42 03", "43 03", "32 03"}));
+
+        w.List()->clearSelection();
+        w.Find<QPushButton>("SavePreBut")->click();
+        w.Find<QPushButton>("SaveCurPreBut")->click();
+        w.Find<QPushButton>("AddAuxBut")->click();
+        w.Table().PresetListDoubleClick();
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+    }
+
+    void nothingSelectedInAnEmptyList() {
+        Presets w;
+        for (const char* b : {"SavePreBut", "SaveCurPreBut", "AddAuxBut"}) w.Find<QPushButton>(b)->click();
+        w.Table().PresetListDoubleClick();
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+    }
+
+    // The clear waits up to 5 s for the unit (it takes about 3), then for the next
+    // poll's reply with the usual 250 ms, then reloads.
+    void clearWaitsForTheUnitThenReloads() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        auto* clear = w.Find<QPushButton>("ClearPreBut");
+        QCOMPARE(clear->text(), QString("Clear All Preset Entries To 0/0"));
+        QCOMPARE(clear->toolTip(), QString("Zero All Preset List Entries (About 3 Seconds)"));
+        clear->click();
+        QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
+        QTRY_VERIFY(w.link().BusyFlag());
+        QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
+        QVERIFY(w.link().Timer4().isActive());
+        // The unit is busy: the polls meanwhile go unanswered and the wait goes on.
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
+        w.Reply("94");
+        QCOMPARE(w.link().Timer4().interval(), Link::kReplyTimeoutMs);
+        QCOMPARE(w.List()->count(), 32);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        w.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QTRY_VERIFY(w.link().BusyFlag());
+        QCOMPARE(w.List()->count(), 0);
+        QVERIFY(w.AnswerReload([](int n) { return Record(0x40, n, 0, 0); }));
+        QCOMPARE(clear->text(), QString("Clear All Preset Entries To 0/0"));
+        QCOMPARE(w.List()->count(), 32);
+        for (const QString& line : w.Lines()) QCOMPARE(line.mid(4, 18), QString("     0.00     0.00"));
+        QCOMPARE(w.List()->currentRow(), 0);
+    }
+
+    // One camera: the Z2/F2 headings go, and the lines end after F1.
+    void oneCameraLayout() {
+        Presets w;
+        w.Reply("31 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00");
+        QCOMPARE(w.shared().status.CameraConfig, std::uint8_t(1));
+        emit w.window.Connection().oneCameraLayout();
+        for (int i = 7; i <= 11; ++i) QVERIFY(!w.Find<QLabel>(QStringLiteral("Label2(%1)").arg(i))->isHidden());
+        QVERIFY(w.Find<QLabel>("Label2(12)")->isHidden());
+        QVERIFY(w.Find<QLabel>("Label2(13)")->isHidden());
+        w.Reply("40 05 E2 04 00 1E FB FF 80 40 00 FF");
+        QCOMPARE(w.List()->item(5)->text(), QString("   5    12.50   -12.50   128    64"));
+        QCOMPARE(w.Table().LinesFromTables().at(5), w.List()->item(5)->text());
+    }
+
+    // Leaving "Jog" stops the pad; arriving there enables it in pan-and-tilt mode;
+    // arriving on "Tours" hands over the preset lines.
+    void tabChanges() {
+        Presets w;
+        auto* tabs = w.Find<QTabWidget>("SSTab1");
+        JogState& jog = w.window.features().Jog();
+        auto* handler = w.window.features().Find<TabChangeHandler>();
+        QSignalSpy tours(handler, &TabChangeHandler::toursTabSelected);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(handler->PreviousTab(), 1);
+
+        tabs->setCurrentIndex(0);
+        QVERIFY(jog.JogEnabled);
+        QVERIFY(jog.PanJogSelected && jog.TiltJogSelected);
+        QCOMPARE(w.Find<QLabel>("Label3")->text(), QString("Jog Pan And Tilt"));
+        w.Fill();
+        jog.JogBytes = {40, 50, 6, 7, 8, 9};
+
+        tabs->setCurrentIndex(3);
+        QVERIFY(!jog.JogEnabled);
+        QCOMPARE(jog.JogBytes, (std::array<std::uint8_t, 6>{0, 0, 6, 7, 8, 9}));
+        QCOMPARE(tours.size(), 1);
+        const QStringList lines = tours[0][0].toStringList();
+        QCOMPARE(lines.size(), 32);
+        QCOMPARE(lines, w.Lines());
+
+        jog.JogBytes = {40, 50, 6, 7, 8, 9};
+        tabs->setCurrentIndex(2);  // neither rule: nothing changes
+        QCOMPARE(jog.JogBytes[0], std::uint8_t(40));
+        QCOMPARE(tours.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPresetTable)
+#include "test_preset_table.moc"

@@ -1,0 +1,174 @@
+// The factory procedures (checklist, the quiet line while the unit works, the
+// reply time-out around them), the factory password and the one-camera layout
+// of the alignment controls.
+#include <QtTest>
+
+#include <memory>
+
+#include "setup/factory_password.h"
+#include "setup_rig.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+class TestFactoryFeatures : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { qunsetenv(setup::kFactoryPasswordVariable); }
+
+    void procedures_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("waiting");  // while the unit works
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("timeoutAfter");
+        QTest::newRow("alignment") << "InitEncBut" << "Critical Initial Alignment Checklist" << "00: 9D"
+                                   << "9D 10 00 00 F0 FF FF" << QStringList{"Label39", "Label40"}
+                                   << QStringList{"Label39=", "Label40="} << QStringList{"Label39=16", "Label40=-16"}
+                                   << 1000;
+        QTest::newRow("homing") << "EncHomeBut" << "Critical Homing Cycle Checklist" << "00: 9E"
+                                << "9E 02 01 00 00 FF FF FF" << QStringList{"Pindex", "Tindex"}
+                                << QStringList{"Pindex=Looking...", "Tindex=Looking..."}
+                                << QStringList{"Pindex=No Index", "Tindex=-1"} << 250;
+    }
+    // OK: the request goes out with the reply time-out at 20 s, no poll goes
+    // out until the unit answers, then the time-out is set for what follows.
+    void procedures() {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, frame);
+        QFETCH(QString, reply);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, waiting);
+        QFETCH(QStringList, shown);
+        QFETCH(int, timeoutAfter);
+        SetupRig rig;
+        Link& link = rig.window.link();
+        rig.messages.answer = true;
+        rig.Click(button);
+        QCOMPARE(rig.messages.boxes.size(), 1);
+        QCOMPARE(rig.messages.boxes[0].title, title);
+        QVERIFY(rig.messages.boxes[0].question);
+        QVERIFY(rig.messages.boxes[0].text.endsWith("Host Will Lose Communications During This Alignment!"));
+        QCOMPARE(link.Timer4().interval(), 20000);
+        QCOMPARE(rig.Tick(), frame);
+        for (int i = 0; i < 5; ++i) QCOMPARE(rig.Tick(), QString());
+        QVERIFY(link.BusyFlag());
+        QVERIFY(!rig.Find<QAbstractButton>(button)->isEnabled());
+        QCOMPARE(rig.States(labels), waiting);
+        rig.Reply(qPrintable(reply));
+        QCOMPARE(rig.States(labels), shown);
+        QVERIFY(!link.BusyFlag());
+        QVERIFY(rig.Find<QAbstractButton>(button)->isEnabled());
+        QCOMPARE(link.Timer4().interval(), timeoutAfter);
+        QCOMPARE(rig.Tick().mid(4, 2), QString("31"));
+    }
+
+    // Without an answer within the time-out the result labels say so, and the
+    // poll resumes.
+    void procedureWithoutAReply_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("timeoutAfter");
+        QTest::newRow("alignment") << "InitEncBut" << QStringList{"Label39", "Label40"} << 1000;
+        QTest::newRow("homing") << "EncHomeBut" << QStringList{"Pindex", "Tindex"} << 250;
+    }
+    void procedureWithoutAReply() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, labels);
+        QFETCH(int, timeoutAfter);
+        SetupRig rig;
+        Link& link = rig.window.link();
+        rig.messages.answer = true;
+        rig.Click(button);
+        QVERIFY(!rig.Tick().isEmpty());
+        link.ReplyTimeout();  // Timer4's tick
+        QCOMPARE(rig.States(labels), (QStringList{labels[0] + "=No Reply", labels[1] + "=No Reply"}));
+        QVERIFY(!link.BusyFlag());
+        QCOMPARE(link.Timer4().interval(), timeoutAfter);
+        QCOMPARE(rig.Tick().mid(4, 2), QString("31"));
+        // A second run can start.
+        rig.Click(button);
+        QCOMPARE(rig.messages.boxes.size(), 2);
+    }
+
+    // The window goes away while the unit works: the wait ends with the link and
+    // nothing that is gone is touched (the sanitizer build checks this).
+    void windowClosedDuringAProcedure_data() { procedureCancelledSendsNothing_data(); }
+    void windowClosedDuringAProcedure() {
+        QFETCH(QString, button);
+        auto rig = std::make_unique<SetupRig>();
+        rig->messages.answer = true;
+        rig->Click(button);
+        QVERIFY(!rig->Tick().isEmpty());
+        QVERIFY(rig->window.link().BusyFlag());
+        rig.reset();
+    }
+
+    void procedureCancelledSendsNothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("alignment") << "InitEncBut";
+        QTest::newRow("homing") << "EncHomeBut";
+    }
+    void procedureCancelledSendsNothing() {
+        QFETCH(QString, button);
+        SetupRig rig;
+        rig.messages.answer = false;
+        rig.Click(button);
+        QCOMPARE(rig.messages.boxes.size(), 1);
+        QCOMPARE(rig.Commands(), QStringList());
+        QCOMPARE(rig.window.link().Timer4().interval(), Link::kReplyTimeoutMs);
+        QCOMPARE(rig.States({"Pindex", "Label39"}), (QStringList{"Pindex=", "Label39="}));
+        QVERIFY(rig.Find<QAbstractButton>(button)->isEnabled());
+    }
+
+    void password_data() {
+        QTest::addColumn<QString>("setting");  // KVX400_FACTORY_PASSWORD, or "-" for none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("unlocks");
+        QTest::newRow("default") << "-" << "7281" << true;
+        QTest::newRow("surrounding spaces") << "-" << " 7281 " << false;
+        QTest::newRow("wrong") << "-" << "1827" << false;
+        QTest::newRow("empty") << "-" << "" << false;
+        QTest::newRow("setting, case ignored") << "Gear Box" << "gEAR bOX" << true;
+        QTest::newRow("setting replaces the default") << "Gear Box" << "7281" << false;
+        QTest::newRow("empty setting keeps the default") << "" << "7281" << true;
+    }
+    void password() {
+        QFETCH(QString, setting);
+        QFETCH(QString, typed);
+        QFETCH(bool, unlocks);
+        if (setting != "-") qputenv(setup::kFactoryPasswordVariable, setting.toUtf8());
+        SetupRig rig;
+        auto* passFrame = rig.Find("PassFrame");
+        auto* content = rig.Find("FactoryContent");
+        auto* text = rig.Find<QLineEdit>("PassText");
+        QCOMPARE(text->echoMode(), QLineEdit::Password);
+        QVERIFY(!passFrame->isHidden());
+        QVERIFY(content->isHidden());
+        QVERIFY(content->isAncestorOf(rig.Find("InitEncBut")));
+        QVERIFY(content->isAncestorOf(rig.Find("PMinScroll")));
+        text->setText(typed);
+        rig.Click("PassEntBut");
+        QCOMPARE(passFrame->isHidden(), unlocks);
+        QCOMPARE(content->isHidden(), !unlocks);
+        // A wrong password stays in the box; the right one does not linger there.
+        QCOMPARE(text->text(), unlocks ? QString() : typed);
+        QVERIFY(rig.messages.boxes.isEmpty());
+        QCOMPARE(rig.Commands(), QStringList());
+    }
+
+    void oneCameraLayoutHidesTheAlignmentControls() {
+        SetupRig rig;
+        emit rig.window.Connection().oneCameraLayout();
+        for (const char* name : {"EncHomeBut", "SetCenBut", "Pindex", "Tindex"}) QVERIFY2(rig.Find(name)->isHidden(), name);
+        for (const char* name : {"GetCenBut", "Label1(18)", "InitEncBut"}) QVERIFY2(!rig.Find(name)->isHidden(), name);
+    }
+
+};
+
+QTEST_MAIN(TestFactoryFeatures)
+#include "test_factory_features.moc"

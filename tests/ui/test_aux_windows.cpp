@@ -1,0 +1,129 @@
+// The protocol analyzer, the help viewer and the move monitor as the program
+// builds them: found by their names in the main window, driven by replies
+// injected on a fake port.
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "analyzer/data_watch.h"
+#include "codec/byte_utils.h"
+#include "codec/frame_codec.h"
+#include "help/help_viewer.h"
+#include "support/fake_serial_port.h"
+#include "support/recording_messages.h"
+#include "ui/main_window.h"
+
+using namespace kvx;
+using namespace kvx::test;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakeSerialPort port;
+    DeviceMap devices;
+    RecordingMessages messages;
+    MainWindow window{port, devices, messages, dir.filePath("KVX400.BIN")};
+
+    Fixture() { window.link().Open("fake", 9600); }
+    template <class T> T* Find(const char* name) const { return window.findChild<T*>(QString::fromLatin1(name)); }
+    QPushButton* AnalyzerButton() const {
+        return Find<QWidget>("PanelAnalyzerSection")->findChild<QPushButton*>(QStringLiteral("Command1"));
+    }
+    DataWatch* Analyzer() const { return Find<DataWatch>("DataWatch"); }
+    // A status reply to a poll: the position, or (destination) the destination.
+    void Status(float pan, float tilt, bool destination = false) {
+        Bytes p{0x31};
+        for (float a : {pan, tilt}) {
+            const auto s = Split24(DegreesToWire(a));
+            p.insert(p.end(), {s.low, s.mid, s.high});
+        }
+        p.insert(p.end(), {0, 0, std::uint8_t(destination ? 0x20 : 0), 0, 0, 0, 0, 0, 0});
+        window.link().PollTick();
+        port.Inject(EncodeFrame(ACK, 0, 0, p));
+    }
+};
+
+}  // namespace
+
+class TestAuxWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void analyzerFollowsTheLink() {
+        Fixture f;
+        QPushButton* command1 = f.AnalyzerButton();
+        QVERIFY(command1);
+        QCOMPARE(command1->text(), QStringLiteral("Protocol Analyzer"));
+        QCOMPARE(command1->toolTip(), QStringLiteral("Open The Protocol Analyzer Window"));
+        QVERIFY(!f.Analyzer());
+        f.Status(1.0f, 2.0f);
+        QVERIFY(f.Analyzer());  // created, hidden, by the first line
+        QVERIFY(!f.Analyzer()->isVisible());
+        command1->click();
+        QVERIFY(f.Analyzer()->isVisible());
+        QVERIFY(f.window.isEnabled());  // modeless
+        QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("TXData")->text(), f.window.link().TXData());
+        QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("CapRXData")->text(), f.window.link().RXData());
+        f.Status(3.0f, 4.0f);
+        QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("RXData")->text(), f.window.link().RXData());
+        QTRY_COMPARE(f.Analyzer()->History().rowCount(), 4);  // two polls, two replies
+    }
+
+    // Position replies never log a move; destination replies do, only while the
+    // monitor is on, with the last position reported before them.
+    void moveMonitorOnTheStatusReplies() {
+        Fixture f;
+        auto* list = f.Find<QListWidget>("MoveList");
+        auto* but = f.Find<QPushButton>("MoveMonBut");
+        QVERIFY(list && but);
+        f.window.Tabs()->setEnabled(true);  // as once online
+        QVERIFY(f.window.Tabs()->widget(8)->isAncestorOf(f.Find<QWidget>("MoveMonitorSection")));
+        f.Status(10.0f, 5.0f, true);
+        for (int i = 0; i < 4; ++i) f.Status(9.0f + float(i) * 0.3f, 5.0f);
+        QCOMPARE(list->count(), 0);
+        QTest::mouseClick(but, Qt::LeftButton);
+        for (int i = 0; i < 4; ++i) f.Status(9.95f, 5.02f);
+        QCOMPARE(list->count(), 0);
+        f.Status(20.0f, -3.0f, true);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("   10.00    10.00     0.00      5.00     5.00     0.00"));
+        f.Status(19.9f, -3.1f);
+        f.Status(0.0f, 0.0f, true);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text(), QStringLiteral("   20.00    19.90     0.10     -3.00    -3.10     0.10"));
+        QCOMPARE(f.Find<QLabel>("MoveCountLabel")->text(), QStringLiteral("2 Moves"));
+        QCOMPARE(f.Find<QLabel>("Label6")->text(), QStringLiteral("0.10"));
+        QCOMPARE(f.Find<QLabel>("Label1(25)")->text(), QStringLiteral("0.050"));
+        QTest::mouseClick(but, Qt::LeftButton);
+        f.Status(5.0f, 5.0f, true);
+        QCOMPARE(list->count(), 2);
+    }
+
+    // The help viewer the composition root hands to the features: the files
+    // beside the program, one window, a child of the main window.
+    void helpViewerForTheFeatures() {
+        Fixture f;
+        HelpViewer& help = f.window.features().Help();
+        QVERIFY(help.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        auto* box = f.Find<HelpBox>("HelpBox");
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Tour Setup"));
+        QVERIFY(box->RichTextBox1()->toPlainText().contains(QStringLiteral("Execute Tour")));
+        QVERIFY(help.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera Control And Configuration")));
+        QCOMPARE(f.Find<HelpBox>("HelpBox"), box);
+        QVERIFY(box->RichTextBox1()->toPlainText().contains(QStringLiteral("Set Cam 1 CCL")));
+        QVERIFY(!help.Show(QStringLiteral("No Such Help.RTF"), QStringLiteral("x")));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Camera Control And Configuration"));
+        QCOMPARE(f.messages.boxes.size(), 1);
+        QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Open Help File"));
+    }
+};
+
+QTEST_MAIN(TestAuxWindows)
+#include "test_aux_windows.moc"
