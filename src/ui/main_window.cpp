@@ -89,6 +89,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 MainWindow::~MainWindow() {
+    // Hidden first, while the features still live: hiding deactivates the window,
+    // and controls that act on that (the jog pads stop) reach into feature state.
+    hide();
     // Waiting sequences end before the controls they touch go away.
     features_->Connection().Cancel();
     link_.Close();
