@@ -23,45 +23,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_support.h"
 #include "sim/virtual_unit.h"
 
 namespace {
 
-struct Pty {
-    int master = -1;
-    int slave = -1;  // held open so the master never reads as hung up
-    QString path;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        grantpt(master);
-        unlockpt(master);
-        path = QString::fromLocal8Bit(ptsname(master));
-        termios t{};
-        tcgetattr(master, &t);
-        cfmakeraw(&t);
-        tcsetattr(master, TCSANOW, &t);
-        slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-    }
-    ~Pty() {
-        ::close(slave);
-        ::close(master);
-    }
-};
-
-double ProcessCpuSeconds(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    if (fields.size() < 15) return 0;
-    return double(fields[13].toLongLong() + fields[14].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
+using kvx::bench::ProcessCpuSeconds;
+using kvx::bench::Pty;
 
 QString PeakRss(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-    for (const auto& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return QString::fromLatin1(line.mid(6).trimmed());
-    return QStringLiteral("?");
+    const long kb = kvx::bench::StatusKb(pid, "VmHWM");
+    return kb < 0 ? QStringLiteral("?") : QStringLiteral("%1 kB").arg(kb);
 }
 
 double Percentile(std::vector<double> v, double p) {

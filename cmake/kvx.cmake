@@ -7,7 +7,17 @@ if(KVX_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KVX_CCACHE})
 endif()
 
-if(KVX_SANITIZE)
+if(KVX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KVX_FUZZ needs clang++ (libFuzzer): -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Coverage for libFuzzer in everything; the fuzz targets link the fuzzer itself.
+  # -fsanitize=function is left out: clang 14 cannot build it into coroutines
+  # ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KVX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

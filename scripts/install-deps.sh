@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the screenshot script need.
+# Installs the Debian packages the build, the tests, the fuzz targets (clang and
+# its libFuzzer and sanitizer runtimes) and the screenshot script need.
 # Does nothing (and asks for no privileges) when every package is already present.
 set -euo pipefail
 
@@ -7,6 +8,7 @@ packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
   qcoro-qt6-dev libgl-dev libqt6svg6
+  clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick xdotool
   appstream desktop-file-utils man-db
   dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0

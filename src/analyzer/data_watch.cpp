@@ -7,17 +7,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollBar>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "analyzer/history_list.h"
 #include "codec/command_code.h"
+#include "widgets/secondary_window.h"
 #include "widgets/spin_button.h"
 
 namespace kvx {
@@ -54,7 +53,7 @@ DataWatch::DataWatch(const FrameHistory& history, QWidget* parent)
     : QWidget(parent, Qt::Window), history_(history), model_(history) {
     setObjectName(QStringLiteral("DataWatch"));
     setWindowTitle(QStringLiteral("Protocol Analyzer"));
-    setAttribute(Qt::WA_DeleteOnClose);  // closing by the frame discards the window
+    MakeSecondaryWindow(*this);
 
     auto* grid = new QGridLayout;
     txData_ = LineBox(QStringLiteral("TXData"), state_.TXData, QStringLiteral("Last frame sent"), this);
@@ -94,7 +93,7 @@ DataWatch::DataWatch(const FrameHistory& history, QWidget* parent)
     refresh_ = new QTimer(this);
     refresh_->setInterval(kRefreshMs);
     connect(refresh_, &QTimer::timeout, this, &DataWatch::RefreshHistory);
-    resize(760, 560);
+    resize(900, 600);
 }
 
 QWidget* DataWatch::BuildHistory() {
@@ -135,24 +134,28 @@ QWidget* DataWatch::BuildHistory() {
     controls->addWidget(count_);
     controls->addWidget(save_);
 
-    view_ = new QTableView(group);
+    // One fixed-pitch line per frame under a heading of the same widths. A
+    // list of uniform rows keeps no per-row geometry, so following 100,000 rows
+    // costs a repaint of the visible ones and nothing per row.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    view_ = new HistoryList(model_, group);
     view_->setObjectName(QStringLiteral("HistoryView"));
     view_->setAccessibleName(QStringLiteral("Frame history"));
     view_->setToolTip(QStringLiteral("The last frames sent and received"));
     view_->setAccessibleDescription(view_->toolTip());
-    view_->setModel(&model_);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view_->setWordWrap(false);
-    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    view_->verticalHeader()->setVisible(false);
-    // Fixed row heights keep a list of 100,000 rows cheap to lay out.
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view_->horizontalHeader()->setStretchLastSection(true);
-    const int digit = view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[HistoryModel::ColumnCount] = {14, 4, 6, 6, 22, 40, 10};
-    for (int c = 0; c < HistoryModel::ColumnCount; ++c) view_->setColumnWidth(c, widths[c] * digit + 8);
+    view_->setFont(fixed);
+    view_->SetHeading(HistoryModel::HeaderLine());
+    // The chosen row in full, to copy from (and for screen readers).
+    frame_ = new QLineEdit(group);
+    frame_->setObjectName(QStringLiteral("HistoryFrame"));
+    frame_->setReadOnly(true);
+    frame_->setFont(fixed);
+    frame_->setAccessibleName(QStringLiteral("Chosen frame"));
+    frame_->setPlaceholderText(QStringLiteral("Click a frame to see it here"));
+    connect(view_, &HistoryList::currentChanged, this, [this](int row) {
+        const auto r = model_.Row(row);
+        frame_->setText(r ? HistoryModel::LineText(*r).trimmed() : QString());
+    });
 
     connect(codeFilter_, &QComboBox::currentIndexChanged, this, &DataWatch::ApplyFilter);
     connect(directionFilter_, &QComboBox::currentIndexChanged, this, &DataWatch::ApplyFilter);
@@ -165,22 +168,15 @@ QWidget* DataWatch::BuildHistory() {
     auto* layout = new QVBoxLayout(group);
     layout->addLayout(controls);
     layout->addWidget(view_, 1);
+    layout->addWidget(frame_);
     return group;
 }
 
-void DataWatch::SetTXData(const QString& line) {
-    const bool captured = state_.OnTxLine(line);
-    if (!isVisible()) return;
-    txData_->setText(state_.TXData);
-    if (captured) capTxData_->setText(state_.CapTXData);
-}
+// The boxes catch up on the next refresh tick: one repaint of the window for
+// all that changed, however many lines came in between.
+void DataWatch::SetTXData(const QString& line) { state_.OnTxLine(line); }
 
-void DataWatch::SetRXData(const QString& line) {
-    const bool captured = state_.OnRxLine(line);
-    if (!isVisible()) return;
-    rxData_->setText(state_.RXData);
-    if (captured) capRxData_->setText(state_.CapRXData);
-}
+void DataWatch::SetRXData(const QString& line) { state_.OnRxLine(line); }
 
 void DataWatch::SpinButton1Up() {
     state_.SpinUp();
@@ -193,10 +189,14 @@ void DataWatch::SpinButton1Down() {
 }
 
 void DataWatch::ShowState() {
-    txData_->setText(state_.TXData);
-    rxData_->setText(state_.RXData);
-    capTxData_->setText(state_.CapTXData);
-    capRxData_->setText(state_.CapRXData);
+    // Only what changed, so an idle line costs no repaint.
+    const auto show = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text) box->setText(text);
+    };
+    show(txData_, state_.TXData);
+    show(rxData_, state_.RXData);
+    show(capTxData_, state_.CapTXData);
+    show(capRxData_, state_.CapRXData);
     label5_->setText(state_.Label5);
 }
 
@@ -205,7 +205,6 @@ void DataWatch::showEvent(QShowEvent* event) {
     ShowState();
     model_.Rebuild();
     count_->setText(QStringLiteral("%1 frames").arg(history_.Size()));
-    view_->scrollToBottom();
     refresh_->start();
 }
 
@@ -221,16 +220,13 @@ void DataWatch::ApplyFilter() {
     const int direction = directionFilter_->currentData().toInt();
     if (direction >= 0) filter.direction = FrameDirection(direction);
     model_.SetFilter(filter);
-    view_->scrollToBottom();
 }
 
 void DataWatch::RefreshHistory() {
-    // Follow the newest frames only while the operator has not scrolled away.
-    QScrollBar* bar = view_->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
-    model_.Refresh();
-    count_->setText(QStringLiteral("%1 frames").arg(history_.Size()));
-    if (atEnd && !model_.Paused()) view_->scrollToBottom();
+    ShowState();
+    model_.Refresh();  // the list follows the newest rows while it is at its end
+    const QString count = QStringLiteral("%1 frames").arg(history_.Size());
+    if (count_->text() != count) count_->setText(count);
 }
 
 bool DataWatch::SaveHistory(const QString& path) {

@@ -16,17 +16,17 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QTimer;
 
 namespace kvx {
 
+class HistoryList;
 class SpinButton;
 
 class DataWatch : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kRefreshMs = 100;
+    static constexpr int kRefreshMs = 200;
 
     DataWatch(const FrameHistory& history, QWidget* parent = nullptr);
 
@@ -38,6 +38,7 @@ public:
 
     const AnalyzerState& State() const { return state_; }
     HistoryModel& History() { return model_; }
+    HistoryList* HistoryView() const { return view_; }
     // Writes the frames the list's filter passes; the format follows the name's
     // extension (.csv, else text). False when the file could not be written.
     bool SaveHistory(const QString& path);
@@ -71,7 +72,8 @@ private:
     QCheckBox* pause_ = nullptr;
     QPushButton* save_ = nullptr;
     QLabel* count_ = nullptr;
-    QTableView* view_ = nullptr;
+    HistoryList* view_ = nullptr;
+    QLineEdit* frame_ = nullptr;
     QTimer* refresh_ = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include <functional>
+
 #include "codec/command_code.h"
 
 namespace kvx {
@@ -14,9 +16,18 @@ namespace {
 // Beyond this many new frames one reset is cheaper for the view than an insertion.
 constexpr std::uint64_t kRebuildAbove = 20'000;
 
-const char* const kHeaders[HistoryModel::ColumnCount] = {"Time", "Dir", "Addr", "Code", "Name", "Bytes", "Check"};
-// Widths of the text file's columns (the bytes and the check come last).
-constexpr int kTextWidths[HistoryModel::ColumnCount] = {12, 3, 4, 4, 22, 0, 0};
+const char* const kHeaders[HistoryModel::ColumnCount] = {"Time", "Dir", "Addr", "Code", "Name", "Check", "Bytes"};
+// Widths of the fixed-width line's fields, two spaces apart.
+constexpr int kTextWidths[HistoryModel::ColumnCount] = {12, 3, 4, 4, 20, 10, 0};
+
+QString JoinFixed(const std::function<QString(int)>& cell) {
+    QString line;
+    for (int c = 0; c < HistoryModel::ColumnCount; ++c) {
+        if (c > 0) line += QStringLiteral("  ");
+        line += cell(c).leftJustified(kTextWidths[c]);
+    }
+    return line;
+}
 
 QString HexByte(std::uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -33,7 +44,15 @@ HistoryModel::HistoryModel(const FrameHistory& history, QObject* parent)
 
 int HistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int HistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int HistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount + 1; }
+
+QString HistoryModel::LineText(const FrameRecord& r) {
+    return JoinFixed([&r](int c) { return CellText(r, c); });
+}
+
+QString HistoryModel::HeaderLine() {
+    return JoinFixed([](int c) { return QString::fromLatin1(kHeaders[c]); });
+}
 
 QString HistoryModel::CellText(const FrameRecord& r, int column) {
     switch (column) {
@@ -53,8 +72,14 @@ QString HistoryModel::CellText(const FrameRecord& r, int column) {
     }
     case Bytes: return r.Hex();
     case Check: return CheckText(r.check);
+    case Line: return LineText(r);
     default: return {};
     }
+}
+
+std::optional<FrameRecord> HistoryModel::Row(int row) const {
+    if (row < 0 || row >= int(rows_.size()) || !history_.Holds(rows_[std::size_t(row)])) return std::nullopt;
+    return history_.At(rows_[std::size_t(row)]);
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const {
@@ -63,15 +88,15 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     if (!history_.Holds(seq)) return {};
     const FrameRecord r = history_.At(seq);
     if (role == Qt::DisplayRole) return CellText(r, index.column());
-    if (role == Qt::ForegroundRole && index.column() == Check &&
+    if (role == Qt::ForegroundRole && (index.column() == Check || index.column() == Line) &&
         (r.check == FrameCheck::BadLrc || r.check == FrameCheck::Incomplete || r.check == FrameCheck::TimeOut))
         return QColor(Qt::red);
     return {};
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount) return {};
-    return QString::fromLatin1(kHeaders[section]);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > Line) return {};
+    return section == Line ? HeaderLine() : QString::fromLatin1(kHeaders[section]);
 }
 
 void HistoryModel::SetFilter(const HistoryFilter& filter) {
@@ -119,32 +144,29 @@ void HistoryModel::Refresh() {
 
 bool WriteHistory(const FrameHistory& history, const HistoryFilter& filter, HistoryFormat format, QIODevice& out) {
     QTextStream s(&out);
-    const QString sep = format == HistoryFormat::Csv ? QStringLiteral(",") : QStringLiteral("  ");
-    auto writeRow = [&](auto cell) {
-        for (int c = 0; c < HistoryModel::ColumnCount; ++c) {
-            if (c > 0) s << sep;
-            const QString text = cell(c);
-            s << (format == HistoryFormat::Text ? text.leftJustified(kTextWidths[c]) : text);
-        }
+    if (format == HistoryFormat::Text) {
+        s << HistoryModel::HeaderLine().trimmed() << '\n';
+    } else {
+        for (int c = 0; c < HistoryModel::ColumnCount; ++c) s << (c > 0 ? "," : "") << kHeaders[c];
         s << '\n';
-    };
-    writeRow([](int c) { return QString::fromLatin1(kHeaders[c]); });
+    }
     for (std::uint64_t seq = history.FirstSeq(); seq < history.EndSeq(); ++seq) {
         const FrameRecord r = history.At(seq);
         if (!filter.Passes(r)) continue;
-        if (format == HistoryFormat::Csv) {
-            // A full date in CSV, where the file is likely to be sorted or joined.
-            writeRow([&](int c) {
-                return c == HistoryModel::Time
-                           ? QDateTime::fromMSecsSinceEpoch(r.timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                           : HistoryModel::CellText(r, c);
-            });
-        } else {
-            writeRow([&](int c) { return HistoryModel::CellText(r, c); });
+        if (format == HistoryFormat::Text) {
+            s << HistoryModel::LineText(r).trimmed() << '\n';
+            continue;
         }
+        // A full date in CSV, where the file is likely to be sorted or joined.
+        for (int c = 0; c < HistoryModel::ColumnCount; ++c) {
+            if (c > 0) s << ',';
+            s << (c == HistoryModel::Time
+                      ? QDateTime::fromMSecsSinceEpoch(r.timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                      : HistoryModel::CellText(r, c));
+        }
+        s << '\n';
     }
     s.flush();
     return s.status() == QTextStream::Ok;
 }
-
 }  // namespace kvx

@@ -26,7 +26,11 @@ struct HistoryFilter {
 class HistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Time, Direction, Address, Code, Name, Bytes, Check, ColumnCount };
+    // The bytes come last: the one column of no fixed width.
+    enum Column { Time, Direction, Address, Code, Name, Check, Bytes, ColumnCount };
+    // Beyond the columns, the whole row as one line of fixed-width fields (what the
+    // list shows, one text per row, and what the text file holds).
+    static constexpr int Line = ColumnCount;
 
     explicit HistoryModel(const FrameHistory& history, QObject* parent = nullptr);
 
@@ -44,8 +48,13 @@ public:
     void Rebuild();
     void SetPaused(bool paused);
     bool Paused() const { return paused_; }
+    // The history frame shown in a row (none past the end or once dropped).
+    std::optional<FrameRecord> Row(int row) const;
+    std::uint64_t SeqOfRow(int row) const { return rows_[std::size_t(row)]; }
 
     static QString CellText(const FrameRecord& r, int column);
+    static QString LineText(const FrameRecord& r);
+    static QString HeaderLine();
 
 private:
     const FrameHistory& history_;

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "status/feature_context.h"
 #include "widgets/messages.h"
+#include "widgets/secondary_window.h"
 
 namespace kvx {
 
@@ -30,7 +31,7 @@ ProtocolAnalyzer::~ProtocolAnalyzer() { delete dataWatch_.data(); }
 
 DataWatch& ProtocolAnalyzer::EnsureWindow() {
     if (!dataWatch_) {
-        dataWatch_ = new DataWatch(history_, window_);
+        dataWatch_ = new DataWatch(history_);
         connect(dataWatch_, &DataWatch::historySaveFailed, this, [this](const QString& path) {
             messages_.Warning(dataWatch_, QStringLiteral("Could Not Save History"),
                               QStringLiteral("The frame history could not be written to %1.").arg(path));
@@ -40,10 +41,7 @@ DataWatch& ProtocolAnalyzer::EnsureWindow() {
 }
 
 void ProtocolAnalyzer::Command1Click() {
-    DataWatch& w = EnsureWindow();
-    w.show();
-    w.raise();
-    w.activateWindow();
+    ShowAbove(EnsureWindow(), window_);
 }
 
 }  // namespace kvx

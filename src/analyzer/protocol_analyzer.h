@@ -22,8 +22,8 @@ struct FeatureContext;
 class ProtocolAnalyzer : public QObject {
     Q_OBJECT
 public:
-    // section: an empty widget the button goes into; window: the main window, the
-    // analyzer window's owner.
+    // section: an empty widget the button goes into; window: the main window, which
+    // the analyzer window stays above.
     ProtocolAnalyzer(Link& link, Messages& messages, QWidget* section, QWidget* window, QObject* parent = nullptr);
     // As a feature: the button in Section::PanelAnalyzer.
     explicit ProtocolAnalyzer(FeatureContext& ctx, QObject* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "codec/frame_codec.h"
 
+#include "codec/deframer.h"
+
 #include <cstdio>
 
 namespace kvx {
@@ -70,64 +72,21 @@ std::string FormatRxLine(std::uint8_t address, std::span<const std::uint8_t> sto
     return s;
 }
 
+DecodedReply DecodeReply(std::span<const std::uint8_t> waiting, std::uint8_t unitId,
+                         std::span<std::uint8_t, kBufferSize> rx) {
+    ReplyDeframer d(rx);
+    for (const std::uint8_t b : waiting)
+        if (d.Feed(b)) break;
+    if (!d.Done()) d.EndOfInput();
+    return d.Result(unitId);
+}
+
 DecodedReply DecodeReply(ByteSource& src, std::uint8_t unitId, std::span<std::uint8_t, kBufferSize> rx) {
-    DecodedReply r;
-    std::size_t n = src.BytesWaiting();
-    if (n == 0) return r;
-
-    // ACK scan: an ACK that is the last waiting byte leaves nothing to read.
-    std::size_t count = 0;
-    bool ack = false;
-    while (count < n) {
-        ++count;
-        if (src.ReadByte() == ACK) {
-            ack = true;
-            break;
-        }
-    }
-    if (!ack || count == n) {
-        src.DiscardInput();
-        r.status = ack ? ReplyStatus::NothingAfterAck : ReplyStatus::NoAck;
-        return r;
-    }
-
-    n = src.BytesWaiting();
-    std::uint8_t address = src.ReadByte();
-    if (address == ESC && n >= 2) address = src.ReadByte() & 0x7F;
-    r.address = address;
-    r.hasRxLine = true;
-
-    std::size_t i = 0;
-    std::uint8_t last = 0;
-    bool sawEtx = false;
-    while ((n = src.BytesWaiting()) > 0) {
-        last = src.ReadByte();
-        std::uint8_t stored = last;
-        if (last == ESC && n >= 2) stored = src.ReadByte() & 0x7F;
-        if (i == kBufferSize) {
-            // No protocol frame comes near this length: drop the rest of it so
-            // the next reply starts clean, and never write past the buffer.
-            while (last != ETX && src.BytesWaiting() > 0) {
-                last = src.ReadByte();
-                if (last == ESC && src.BytesWaiting() > 0) src.ReadByte();
-            }
-            r.stored = i;
-            r.status = ReplyStatus::Overlong;
-            return r;
-        }
-        rx[i++] = stored;
-        if (last == ETX) {
-            sawEtx = true;
-            break;
-        }
-    }
-    r.stored = i;
-    if (!sawEtx) {
-        r.status = ReplyStatus::Incomplete;
-        return r;
-    }
-    r.status = Check_LRC(unitId, rx, static_cast<int>(i) - 2) ? ReplyStatus::Good : ReplyStatus::BadLrc;
-    return r;
+    ReplyDeframer d(rx);
+    while (src.BytesWaiting() > 0)
+        if (d.Feed(src.ReadByte())) break;
+    if (!d.Done()) d.EndOfInput();
+    return d.Result(unitId);
 }
 
 }  // namespace kvx

@@ -89,6 +89,7 @@ enum class ReplyStatus {
     NothingAfterAck,  // the ACK was the last waiting byte (input discarded)
     Incomplete,       // bytes ran out before an ETX
     Overlong,         // more than 1001 bytes before an ETX (discarded up to its ETX)
+    TooShort,         // whole frame, but fewer than two bytes (code, LRC) before its ETX
     BadLrc,           // whole frame, check failed
     Good,
 };
@@ -98,11 +99,16 @@ struct DecodedReply {
     std::uint8_t address = 0;
     std::size_t stored = 0;   // bytes stored in rx (payload, LRC, ETX)
     bool hasRxLine = false;   // got past the ACK and the address
+    std::size_t consumed = 0; // waiting bytes this reply took (all of them unless an ETX ended it)
 };
 
-// Reads one reply from src into rx, reading only bytes that are waiting: skips
-// to the first ACK, unstuffs the address and the data, stops after a byte read
-// as ETX (never one behind an ESC) and checks the LRC against unitId.
+// Reads one reply into rx from the bytes waiting, in place: skips to the first
+// ACK, unstuffs the address and the data, stops after a byte read as ETX (never
+// one behind an ESC) and checks the LRC against unitId (ReplyDeframer, in
+// codec/deframer.h). The caller drops the first `consumed` bytes afterwards.
+DecodedReply DecodeReply(std::span<const std::uint8_t> waiting, std::uint8_t unitId,
+                         std::span<std::uint8_t, kBufferSize> rx);
+// The same over a ByteSource, reading only bytes that are waiting.
 DecodedReply DecodeReply(ByteSource& src, std::uint8_t unitId, std::span<std::uint8_t, kBufferSize> rx);
 
 }  // namespace kvx

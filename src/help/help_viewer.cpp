@@ -13,13 +13,14 @@
 #include "help/rtf_reader.h"
 #include "widgets/messages.h"
 #include "widgets/program_data.h"
+#include "widgets/secondary_window.h"
 
 namespace kvx {
 
 HelpBox::HelpBox(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpBox"));
     setWindowTitle(QStringLiteral("Camera Control And Configuration"));
-    setAttribute(Qt::WA_DeleteOnClose);  // closing by the frame discards the window
+    MakeSecondaryWindow(*this);
     richTextBox1_ = new QTextBrowser(this);
     richTextBox1_->setObjectName(QStringLiteral("RichTextBox1"));
     richTextBox1_->setAccessibleName(QStringLiteral("Help text"));
@@ -66,12 +67,10 @@ bool HelpViewer::Show(const QString& fileName, const QString& caption) {
                                          "the same directory as your application."));
         return false;
     }
-    if (!helpBox_) helpBox_ = new HelpBox(window_);
+    if (!helpBox_) helpBox_ = new HelpBox;
     helpBox_->SetDocument(doc.release());
     helpBox_->setWindowTitle(caption);
-    helpBox_->show();
-    helpBox_->raise();
-    helpBox_->activateWindow();
+    ShowAbove(*helpBox_, window_);
     return true;
 }
 

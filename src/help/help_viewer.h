@@ -38,7 +38,7 @@ public:
     // Larger files are not help files; reading them is refused.
     static constexpr qint64 kMaxFileBytes = 16 << 20;
 
-    // window: the main window, owner of the help window.
+    // window: the main window: the help window stays above it; the parent of the box.
     HelpViewer(Messages& messages, QWidget* window, QObject* parent = nullptr);
     ~HelpViewer() override;
 

@@ -1,13 +1,11 @@
 #include "help/rtf_reader.h"
 
-#include <QColor>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
+#include "help/rtf_state.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,50 +14,9 @@
 
 namespace kvx {
 
+using namespace rtf;
+
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; the rest of the page is Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
-char16_t FromCp1252(std::uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b); }
-
-constexpr std::string_view kSkippedDestinations[] = {
-    "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-    "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable", "rsidtbl", "generator",
-    "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl", "revtbl", "pn",
-    "nonshppict", "shppict", "bkmkstart", "bkmkend", "template", "xe", "tc", "txe", "annotation", "atnid",
-    "atnauthor", "author", "title", "subject", "operator", "keywords", "comment", "doccomm", "userprops",
-    "pgdsctbl", "protusertbl", "mmathPr", "buptim", "creatim", "printim", "revtim", "company",
-};
-
-enum class Dest : std::uint8_t { Text, Skip, FontTable, ColorTable };
-enum class Script : std::uint8_t { Normal, Super, Sub };
-
-struct CharState {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    Script script = Script::Normal;
-    int halfPoints = 24;
-    int color = 0;
-    int background = 0;
-    int font = -1;
-    bool operator==(const CharState&) const = default;
-};
-
-struct ParState {
-    Qt::Alignment align = Qt::AlignLeft;
-    int leftIndent = 0;  // twips
-    int rightIndent = 0;
-    int firstIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-};
 
 struct Group {
     CharState ch;
@@ -93,7 +50,7 @@ public:
         while (!done_ && error_.isEmpty() && pos_ < Size()) Step();
         if (error_.isEmpty() && !done_) error_ = QStringLiteral("cut short");
         Flush();
-        cursor_.setBlockFormat(BlockFormat(groups_.back().par));
+        cursor_.setBlockFormat(ToBlockFormat(groups_.back().par));
         cursor_.endEditBlock();
         if (!error_.isEmpty()) return Fail(error_);
         return {true, {}};
@@ -222,8 +179,7 @@ private:
             nextColor_ = {};
             return;
         }
-        if (std::find(std::begin(kSkippedDestinations), std::end(kSkippedDestinations), w.name) !=
-            std::end(kSkippedDestinations)) {
+        if (IsSkippedDestination(w.name)) {
             g.dest = Dest::Skip;
             return;
         }
@@ -283,6 +239,7 @@ private:
         else if (n == "fi") g.par.firstIndent = w.param;
         else if (n == "sb") g.par.spaceBefore = w.param;
         else if (n == "sa") g.par.spaceAfter = w.param;
+        else if (n == "tx" && g.par.tabs.size() < 64) g.par.tabs.push_back(w.param);
         else if (n == "emdash") Text(u'\u2014');
         else if (n == "endash") Text(u'\u2013');
         else if (n == "bullet") Text(u'\u2022');
@@ -365,46 +322,14 @@ private:
 
     void Paragraph() {
         Flush();
-        cursor_.setBlockFormat(BlockFormat(Cur().par));
+        cursor_.setBlockFormat(ToBlockFormat(Cur().par));
         cursor_.insertBlock();
     }
 
     void Flush() {
         if (pending_.isEmpty()) return;
-        cursor_.insertText(pending_, CharFormat(pendingState_));
+        cursor_.insertText(pending_, ToCharFormat(pendingState_, fonts_, colors_));
         pending_.clear();
-    }
-
-    QTextCharFormat CharFormat(const CharState& s) const {
-        QTextCharFormat f;
-        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(s.italic);
-        f.setFontUnderline(s.underline);
-        f.setFontStrikeOut(s.strike);
-        f.setFontPointSize(s.halfPoints / 2.0);
-        if (s.script == Script::Super) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        if (s.script == Script::Sub) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        if (const auto c = ColorAt(s.color)) f.setForeground(*c);
-        if (const auto c = ColorAt(s.background)) f.setBackground(*c);
-        if (const auto it = fonts_.find(s.font); it != fonts_.end()) f.setFontFamilies({it->second});
-        return f;
-    }
-
-    std::optional<QColor> ColorAt(int index) const {
-        if (index < 0 || std::size_t(index) >= colors_.size()) return std::nullopt;
-        return colors_[std::size_t(index)];
-    }
-
-    static QTextBlockFormat BlockFormat(const ParState& p) {
-        constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch at 96 dots
-        QTextBlockFormat f;
-        f.setAlignment(p.align);
-        f.setLeftMargin(std::clamp(p.leftIndent, 0, 20000) / kTwipsPerPixel);
-        f.setRightMargin(std::clamp(p.rightIndent, 0, 20000) / kTwipsPerPixel);
-        f.setTextIndent(std::clamp(p.firstIndent, -20000, 20000) / kTwipsPerPixel);
-        f.setTopMargin(std::clamp(p.spaceBefore, 0, 20000) / kTwipsPerPixel);
-        f.setBottomMargin(std::clamp(p.spaceAfter, 0, 20000) / kTwipsPerPixel);
-        return f;
     }
 
     QByteArrayView data_;
@@ -419,10 +344,10 @@ private:
     QString pending_;     // text not yet in the document, all in pendingState_
     CharState pendingState_;
     int defaultFont_ = -1;
-    std::map<int, QString> fonts_;
+    FontTable fonts_;
     int fontIndex_ = -1;
     QString fontName_;
-    std::vector<std::optional<QColor>> colors_;
+    ColorTable colors_;
     QColor nextColor_{0, 0, 0};
     bool colorGiven_ = false;
 };

@@ -193,8 +193,12 @@ void Link::ShowPicture(LinkPicture picture) {
 
 void Link::ReceiveReply() {
     replyFlag_ = true;
-    if (port_.BytesWaiting() > 0) timer4_.stop();
-    DecodedReply r = DecodeReply(port_, unitId_, rxBuffer_);
+    // Decoded where the bytes lie in the port's buffer; the reply's bytes are
+    // then let go, and what follows it waits for the next notification.
+    const std::span<const std::uint8_t> waiting = port_.Waiting();
+    if (!waiting.empty()) timer4_.stop();
+    DecodedReply r = DecodeReply(waiting, unitId_, rxBuffer_);
+    port_.Consume(r.consumed);
     // A unit answering a frame sent to another address (a broadcast) may seed
     // its LRC with that address instead of our UnitId.
     if (r.status == ReplyStatus::BadLrc && lastOverride_ != kNoOverride &&
@@ -218,6 +222,7 @@ void Link::ReceiveReply() {
         emit replyHandled();
         break;
     case ReplyStatus::BadLrc:
+    case ReplyStatus::TooShort:
     case ReplyStatus::Overlong:
         replyErrorFlag_ = true;
         ShowPicture(LinkPicture::Error);

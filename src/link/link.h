@@ -78,6 +78,8 @@ public:
     const QString& TXData() const { return txData_; }
     const QString& RXData() const { return rxData_; }
     LinkPicture Picture() const { return picture_; }
+    // Received bytes dropped because no ETX came before the port's buffer filled.
+    std::uint64_t DroppedBytes() const { return port_.DroppedBytes(); }
     QTimer& Timer2() { return timer2_; }
     SerialPort& Port() { return port_; }
     // Start shows the error picture until the first good reply.

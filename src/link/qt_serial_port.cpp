@@ -6,11 +6,6 @@
 
 namespace kvx {
 
-namespace {
-// A line that delivers bytes but never an ETX would grow the queue without end.
-constexpr qint64 kMaxPendingBytes = 64 * 1024;
-}  // namespace
-
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {
     connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
@@ -28,18 +23,26 @@ bool QtSerialPort::Open(const QString& device, qint32 baud) {
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_.open(QIODevice::ReadWrite)) {
+    // What QSerialPort holds before we take it; we take all of it on every notification.
+    port_.setReadBufferSize(static_cast<qint64>(ReceiveBuffer::kCapacity));
+    ClearReceived();
+    // Some devices only take the rate once open.
+    const bool opened = port_.open(QIODevice::ReadWrite) && port_.setBaudRate(baud);
+    if (!opened) {
         switch (port_.error()) {
         case QSerialPort::DeviceNotFoundError: openFailure_ = OpenFailure::NotFound; break;
         case QSerialPort::PermissionError: openFailure_ = OpenFailure::PermissionDenied; break;
+        // The only setting that can be out of the device's range is the rate.
+        case QSerialPort::UnsupportedOperationError: openFailure_ = OpenFailure::BaudRate; break;
         default: openFailure_ = OpenFailure::Other; break;
         }
-        errorString_ = port_.errorString();
+        errorString_ = openFailure_ == OpenFailure::BaudRate
+                           ? QStringLiteral("the device does not take %1 baud (%2)").arg(baud).arg(port_.errorString())
+                           : port_.errorString();
+        if (port_.isOpen()) port_.close();
         qCInfo(lcLink) << "open" << device << "failed:" << errorString_;
         return false;
     }
-    // Some devices only take the rate once open.
-    port_.setBaudRate(baud);
     port_.clear(QSerialPort::AllDirections);
     qCInfo(lcLink) << "opened" << device << "at" << baud;
     return true;
@@ -56,37 +59,15 @@ void QtSerialPort::Close() {
     if (port_.isOpen()) port_.close();
 }
 
-std::size_t QtSerialPort::BytesWaiting() const {
-    return port_.isOpen() ? static_cast<std::size_t>(port_.bytesAvailable()) : 0;
-}
-
-std::uint8_t QtSerialPort::ReadByte() {
-    char c = 0;
-    port_.getChar(&c);
-    return static_cast<std::uint8_t>(c);
-}
-
-void QtSerialPort::DiscardInput() {
-    if (!port_.isOpen()) return;
-    port_.readAll();
-    port_.clear(QSerialPort::Input);
-}
-
 void QtSerialPort::OnReadyRead() {
-    if (notifying_) return;  // the loop below picks up what arrived meanwhile
-    notifying_ = true;
-    while (port_.isOpen()) {
-        const qint64 before = port_.bytesAvailable();
-        if (before == 0 || !port_.peek(before).contains('\x03')) break;
-        emit receiveNotification();
-        // A handler that read nothing would have us notify forever.
-        if (!port_.isOpen() || port_.bytesAvailable() >= before) break;
-    }
-    if (port_.isOpen() && port_.bytesAvailable() > kMaxPendingBytes) {
-        qCWarning(lcLink) << "discarding" << port_.bytesAvailable() << "bytes without an ETX";
-        DiscardInput();
-    }
-    notifying_ = false;
+    // Everything that arrived moves into our buffer at once: QSerialPort keeps a
+    // block of its own for every read it has not handed on, which would make a
+    // line that trickles bytes without an ETX cost far more than its bytes.
+    ReceiveFrom([this](std::span<std::uint8_t> space) -> std::size_t {
+        if (!port_.isOpen()) return 0;
+        const qint64 n = port_.read(reinterpret_cast<char*>(space.data()), static_cast<qint64>(space.size()));
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    });
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

@@ -19,10 +19,6 @@ public:
     OpenFailure LastOpenFailure() const override { return openFailure_; }
     QString ErrorString() const override { return errorString_; }
 
-    std::size_t BytesWaiting() const override;
-    std::uint8_t ReadByte() override;
-    void DiscardInput() override;
-
 private:
     void OnReadyRead();
     void OnError(QSerialPort::SerialPortError error);
@@ -30,7 +26,6 @@ private:
     QSerialPort port_;
     OpenFailure openFailure_ = OpenFailure::None;
     QString errorString_;
-    bool notifying_ = false;
 };
 
 }  // namespace kvx

@@ -10,6 +10,9 @@ namespace kvx {
 // ---- base
 
 JogPadBase::JogPadBase(JogState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    repaint_.setSingleShot(true);
+    repaint_.setInterval(kRepaintMs);
+    connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     setFocusPolicy(Qt::StrongFocus);
     // Moves without a button are seen too: they restore the default pointer.
     setMouseTracking(true);
@@ -17,9 +20,16 @@ JogPadBase::JogPadBase(JogState& state, QWidget* parent) : QWidget(parent), stat
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// Pointer movements can come a thousand times a second; the picture of the jog
+// under way needs far fewer.
+void JogPadBase::Repaint() {
+    if (!repaint_.isActive()) repaint_.start();
+}
+
 void JogPadBase::ApplyPointer(PadPointer pointer) {
-    if (pointer == PadPointer::CrossHair) setCursor(Qt::CrossCursor);
-    else if (pointer == PadPointer::Default) unsetCursor();
+    // Setting the shape reaches the window system: only when it changes.
+    if (pointer == PadPointer::CrossHair && !testAttribute(Qt::WA_SetCursor)) setCursor(Qt::CrossCursor);
+    else if (pointer == PadPointer::Default && testAttribute(Qt::WA_SetCursor)) unsetCursor();
 }
 
 int JogPadBase::ButtonCode(Qt::MouseButtons buttons) { return int(buttons.toInt()); }
@@ -76,6 +86,17 @@ void JogPadBase::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
 }
 
+void JogPadBase::DrawBackground(QPainter& p) {
+    const qreal dpr = devicePixelRatioF();
+    if (background_.isNull() || background_.size() != size() * dpr || background_.devicePixelRatio() != dpr) {
+        background_ = QPixmap(size() * dpr);
+        background_.setDevicePixelRatio(dpr);
+        QPainter bp(&background_);
+        PaintBackground(bp);
+    }
+    p.drawPixmap(0, 0, background_);
+}
+
 void JogPadBase::DrawFocusFrame(QPainter& p) const {
     if (!hasFocus()) return;
     p.setPen(QPen(palette().color(QPalette::Highlight), 3.0));
@@ -93,7 +114,7 @@ void PanTiltPad::Input(bool pressed, int button, QPointF pos) {
     const PadOutcome out = PanTiltPadInput(state_, pressed, button, PadUnits(pos.x()), PadUnits(pos.y()));
     ApplyPointer(out.pointer);
     if (out.caption) emit captionChanged(QString::fromLatin1(out.caption));
-    update();
+    Repaint();
 }
 
 void PanTiltPad::mousePressEvent(QMouseEvent* event) {
@@ -106,13 +127,13 @@ void PanTiltPad::mouseMoveEvent(QMouseEvent* event) {
 
 void PanTiltPad::mouseReleaseEvent(QMouseEvent*) {
     PanTiltPadStop(state_);
-    update();
+    Repaint();
 }
 
 void PanTiltPad::Stop() {
     keys_ = {};
     PanTiltPadStop(state_);
-    update();
+    Repaint();
 }
 
 void PanTiltPad::StopKeys() {
@@ -131,7 +152,7 @@ bool PanTiltPad::Key(QKeyEvent* event, bool down) {
         if (event->isAutoRepeat()) return true;
         slow_ = down;
         if (keys_.any()) PanTiltPadKeys(state_, keys_, slow_);
-        update();
+        Repaint();
         return true;
     default: return false;
     }
@@ -140,7 +161,7 @@ bool PanTiltPad::Key(QKeyEvent* event, bool down) {
     *held = down;
     slow_ = event->modifiers().testFlag(Qt::ShiftModifier);
     PanTiltPadKeys(state_, keys_, slow_);
-    update();
+    Repaint();
     return true;
 }
 
@@ -152,9 +173,8 @@ void PanTiltPad::keyReleaseEvent(QKeyEvent* event) {
     if (!Key(event, false)) JogPadBase::keyReleaseEvent(event);
 }
 
-void PanTiltPad::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+// The pad's picture without the jog, drawn once per size and pixel ratio.
+void PanTiltPad::PaintBackground(QPainter& p) const {
     const QRectF r = rect();
     const QPointF c = r.center();
     QRadialGradient bg(c, r.width() * 0.72);
@@ -188,6 +208,14 @@ void PanTiltPad::paintEvent(QPaintEvent*) {
         arrow.closeSubpath();
         p.drawPath(arrow);
     }
+}
+
+void PanTiltPad::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DrawBackground(p);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const QPointF c = r.center();
 
     // The jog under way, from the state the next poll sends.
     const auto pan = state_.JogBytes[0], tilt = state_.JogBytes[1];
@@ -216,7 +244,7 @@ LensPadWidget::LensPadWidget(JogState& state, LensPad pad, QWidget* parent) : Jo
 
 void LensPadWidget::Input(int button, QPointF pos) {
     ApplyPointer(LensPadInput(state_, pad_, button, pos.x(), pos.y()));
-    update();
+    Repaint();
 }
 
 void LensPadWidget::mousePressEvent(QMouseEvent* event) { Input(ButtonCode(event->button()), event->position()); }
@@ -225,13 +253,13 @@ void LensPadWidget::mouseMoveEvent(QMouseEvent* event) { Input(ButtonCode(event-
 
 void LensPadWidget::mouseReleaseEvent(QMouseEvent*) {
     LensPadStop(state_, pad_);
-    update();
+    Repaint();
 }
 
 void LensPadWidget::Stop() {
     pageUp_ = pageDown_ = false;
     LensPadStop(state_, pad_);
-    update();
+    Repaint();
 }
 
 void LensPadWidget::StopKeys() {
@@ -247,7 +275,7 @@ bool LensPadWidget::Key(QKeyEvent* event, bool down) {
         if (event->isAutoRepeat()) return true;
         slow_ = down;
         if (pageUp_ || pageDown_) LensPadKeys(state_, pad_, pageUp_, pageDown_, slow_);
-        update();
+        Repaint();
         return true;
     default: return false;
     }
@@ -255,7 +283,7 @@ bool LensPadWidget::Key(QKeyEvent* event, bool down) {
     *held = down;
     slow_ = event->modifiers().testFlag(Qt::ShiftModifier);
     LensPadKeys(state_, pad_, pageUp_, pageDown_, slow_);
-    update();
+    Repaint();
     return true;
 }
 
@@ -267,8 +295,7 @@ void LensPadWidget::keyReleaseEvent(QKeyEvent* event) {
     if (!Key(event, false)) JogPadBase::keyReleaseEvent(event);
 }
 
-void LensPadWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void LensPadWidget::PaintBackground(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     QLinearGradient bg(r.topLeft(), r.bottomLeft());
@@ -276,12 +303,10 @@ void LensPadWidget::paintEvent(QPaintEvent*) {
     bg.setColorAt(0.5, QColor(0x14, 0x1C, 0x26));
     bg.setColorAt(1.0, QColor(0x3A, 0x4C, 0x62));
     p.fillRect(r, bg);
-    const qreal middle = 60.0 + 0.5;  // v changes sign between rows 59 and 61
     p.setPen(QPen(QColor(0x8F, 0xA8, 0xC4), 1.0));
-    p.drawLine(QPointF(r.left() + 4, middle), QPointF(r.right() - 4, middle));
+    p.drawLine(QPointF(r.left() + 4, kMiddle), QPointF(r.right() - 4, kMiddle));
 
     // Arrows at the ends: drag up or down from the middle.
-    const bool zoom = IsZoom(pad_);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xC8, 0xD6, 0xE6));
     const qreal cx = r.width() / 2, a = 6.0;
@@ -294,6 +319,14 @@ void LensPadWidget::paintEvent(QPaintEvent*) {
         arrow.closeSubpath();
         p.drawPath(arrow);
     }
+}
+
+void LensPadWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DrawBackground(p);
+    const QRectF r = rect();
+    const qreal middle = kMiddle;
+    const bool zoom = IsZoom(pad_);
 
     // The drive under way: a bar from the middle, as long as the magnitude.
     const std::uint8_t byte = state_.JogBytes[std::size_t(pad_)];

@@ -7,6 +7,8 @@
 // pad hidden or disabled, the grab taken by another widget) and, for a key jog,
 // when it loses the keyboard focus.
 
+#include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -26,10 +28,17 @@ protected:
     // End a jog driven by held keys (focus lost); a mouse jog goes on to its release.
     virtual void StopKeys() = 0;
     void ApplyPointer(PadPointer pointer);
+    // Repaints at most every kRepaintMs, however fast the input comes.
+    static constexpr int kRepaintMs = 50;
+    void Repaint();
     // The VB-style code of a press (the button that went down) or of a move (all
     // buttons held): 1 left, 2 right, 4 middle, summed.
     static int ButtonCode(Qt::MouseButtons buttons);
     void DrawFocusFrame(QPainter& p) const;
+    // The picture without the jog under way, cached: drawn again only for a new
+    // size or pixel ratio.
+    virtual void PaintBackground(QPainter& p) const = 0;
+    void DrawBackground(QPainter& p);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +51,8 @@ protected:
 
 private:
     QWidget* watchedWindow_ = nullptr;
+    QTimer repaint_;
+    QPixmap background_;
 };
 
 // JogBox: the 195 x 195 pan/tilt pad, 0..513 units each way.
@@ -64,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void PaintBackground(QPainter& p) const override;
 
 private:
     void Input(bool pressed, int button, QPointF pos);
@@ -90,8 +102,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void PaintBackground(QPainter& p) const override;
 
 private:
+    static constexpr qreal kMiddle = 60.5;  // v changes sign between rows 59 and 61
     void Input(int button, QPointF pos);
     bool Key(QKeyEvent* event, bool down);
 

@@ -73,6 +73,12 @@ JogPads::JogPads(FeatureContext& ctx, QObject* parent) : QObject(parent), jog_(c
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &JogPads::ApplyOneCameraLayout);
 }
 
+JogPads::~JogPads() {
+    // A pad being destroyed with its window would still stop its jog in the state.
+    delete jogBox_.data();
+    for (const auto& pad : lensPads_) delete pad.data();
+}
+
 void JogPads::BuildLensPads(QWidget* parent, QGridLayout* grid) {
     const char* const names[4] = {"ZoomBox1", "FocusBox1", "ZoomBox2", "FocusBox2"};
     const char* const roles[4] = {"Cam 1 zoom jog", "Cam 1 focus jog", "Cam 2 zoom jog", "Cam 2 focus jog"};

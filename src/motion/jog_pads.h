@@ -6,6 +6,7 @@
 // jog state, so a change reaches the unit within one tick.
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 
@@ -24,6 +25,8 @@ class JogPads : public QObject {
     Q_OBJECT
 public:
     explicit JogPads(FeatureContext& ctx, QObject* parent = nullptr);
+    // The pads write the jog state, which goes with the features: they go first.
+    ~JogPads() override;
 
     // For the tab-change handler: the "Jog" page is now the one selected. Enables
     // the pan/tilt pad in pan-and-tilt mode with both speeds 0.
@@ -37,9 +40,9 @@ private:
     void ApplyOneCameraLayout();
 
     JogState& jog_;
-    PanTiltPad* jogBox_ = nullptr;
+    QPointer<PanTiltPad> jogBox_;
     QLabel* label3_ = nullptr;
-    std::array<LensPadWidget*, 4> lensPads_{};
+    std::array<QPointer<LensPadWidget>, 4> lensPads_{};
     std::array<QLabel*, 3> camera2Captions_{};  // "Cam 2", and its "Zoom", "Focus"
     QCheckBox* panSlo_ = nullptr;
     QCheckBox* tiltSlo_ = nullptr;

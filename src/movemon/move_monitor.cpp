@@ -59,6 +59,7 @@ void MoveMonitor::Build(QWidget* section) {
     moveList_->setToolTip(QStringLiteral("One line per finished move: destination, position reached, difference"));
     moveList_->setAccessibleDescription(moveList_->toolTip());
     moveList_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kMoveLineLength + 4, u'0')));
+    moveList_->setMinimumHeight(20 * QFontMetrics(fixed).lineSpacing());
     column->addWidget(moveList_, 1);
 
     auto* bottom = new QHBoxLayout;

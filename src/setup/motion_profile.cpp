@@ -41,13 +41,13 @@ void MotionProfile::Build(QWidget* section) {
     auto* grid = new QGridLayout(section);
     grid->addWidget(new QLabel(QStringLiteral("Pan"), section), 0, 1, 1, 2, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("Tilt"), section), 0, 3, 1, 2, Qt::AlignCenter);
-    struct Spec {
+    struct RowLayout {
         Row* row;
         const char* caption;
-        setup::BarSpec pan;
-        setup::BarSpec tilt;
+        setup::BarLayout pan;
+        setup::BarLayout tilt;
     };
-    const Spec specs[] = {
+    const RowLayout rows[] = {
         {&safe_, "Start/Stop Speed", {"PSafeScroll", "Label28", 1, 127, 1, "Pan start/stop speed"},
          {"TSafeScroll", "Label29", 1, 127, 1, "Tilt start/stop speed"}},
         {&ramp_, "Move To Ramp", {"PRampScroll", "Label27", 1, 255, 1, "Pan move-to ramp"},
@@ -60,7 +60,7 @@ void MotionProfile::Build(QWidget* section) {
          {"TITopScroll", "Label33", 1, 255, 1, "Tilt initial auto max speed"}},
     };
     int line = 1;
-    for (const Spec& s : specs) {
+    for (const RowLayout& s : rows) {
         s.row->pan = setup::MakeValueBar(section, s.pan);
         s.row->tilt = setup::MakeValueBar(section, s.tilt);
         grid->addWidget(new QLabel(QString::fromLatin1(s.caption), section), line, 0);

@@ -8,17 +8,17 @@
 
 namespace kvx::setup {
 
-ValueBar MakeValueBar(QWidget* parent, const BarSpec& spec) {
+ValueBar MakeValueBar(QWidget* parent, const BarLayout& layout) {
     ValueBar v;
     v.bar = new QScrollBar(Qt::Horizontal, parent);
-    v.bar->setObjectName(QString::fromLatin1(spec.bar));
-    v.bar->setRange(spec.min, spec.max);
+    v.bar->setObjectName(QString::fromLatin1(layout.bar));
+    v.bar->setRange(layout.min, layout.max);
     v.bar->setSingleStep(1);
-    v.bar->setPageStep(spec.largeChange);
-    v.bar->setValue(spec.value);
+    v.bar->setPageStep(layout.largeChange);
+    v.bar->setValue(layout.value);
     v.bar->setMinimumWidth(120);
-    v.bar->setAccessibleName(QString::fromLatin1(spec.accessibleName));
-    v.label = MakeLabel(parent, spec.label, QString::number(spec.value));
+    v.bar->setAccessibleName(QString::fromLatin1(layout.accessibleName));
+    v.label = MakeLabel(parent, layout.label, QString::number(layout.value));
     v.label->setMinimumWidth(44);
     v.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QScrollBar* bar = v.bar;

@@ -20,7 +20,7 @@ class Link;
 
 namespace kvx::setup {
 
-struct BarSpec {
+struct BarLayout {
     const char* bar;    // objectName of the scroll bar
     const char* label;  // objectName of its value label
     int min;
@@ -36,7 +36,7 @@ struct ValueBar {
 };
 
 // The label shows the bar's value in decimal after every change, whoever made it.
-ValueBar MakeValueBar(QWidget* parent, const BarSpec& spec);
+ValueBar MakeValueBar(QWidget* parent, const BarLayout& layout);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip = {});
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 

@@ -217,6 +217,17 @@ void AddSimOptions(QCommandLineParser& p) {
          QStringLiteral("MS")},
         {QStringLiteral("corrupt-tour"), QStringLiteral("Fault: tour N (1..3) reports a count of 255, a corrupt tour."),
          QStringLiteral("N")},
+        {QStringLiteral("fault-share"),
+         QStringLiteral("Fault: give this percentage of the replies, drawn at random, one fault each of the "
+                        "kinds of --fault-kinds."),
+         QStringLiteral("PERCENT")},
+        {QStringLiteral("fault-seed"), QStringLiteral("Seed of the random faults (default 1): the same seed, the "
+                                                      "same faults."),
+         QStringLiteral("N")},
+        {QStringLiteral("fault-kinds"),
+         QStringLiteral("Kinds of random fault, comma separated: drop (lost), corrupt (a byte changed), cut (ends "
+                        "before its ETX), junk (noise in front), code (another reply code). Default all."),
+         QStringLiteral("LIST")},
     });
 }
 
@@ -278,6 +289,27 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.faults.corruptTour + 1;
     if (!ReadInteger(p, QStringLiteral("corrupt-tour"), 1, 3, &v, error)) return false;
     r.faults.corruptTour = static_cast<int>(v) - 1;
+    if (p.isSet(QStringLiteral("fault-share"))) {
+        bool ok = false;
+        const QString text = p.value(QStringLiteral("fault-share"));
+        const double share = text.toDouble(&ok);
+        if (!ok || !(share >= 0.0) || share > 100.0) {
+            *error = RangeError(QStringLiteral("fault-share"), text, QStringLiteral("a percentage from 0 to 100"));
+            return false;
+        }
+        r.faults.randomShare = share / 100.0;
+    }
+    v = r.faults.randomSeed;
+    if (!ReadInteger(p, QStringLiteral("fault-seed"), 0, 4294967295L, &v, error)) return false;
+    r.faults.randomSeed = static_cast<std::uint32_t>(v);
+    if (p.isSet(QStringLiteral("fault-kinds"))) {
+        const QString text = p.value(QStringLiteral("fault-kinds"));
+        if (!ParseRandomFaultKinds(text.toStdString(), &r.faults.randomKinds)) {
+            *error = RangeError(QStringLiteral("fault-kinds"), text,
+                                QStringLiteral("a comma-separated list of drop, corrupt, cut, junk, code"));
+            return false;
+        }
+    }
     *o = r;
     return true;
 }

@@ -11,6 +11,7 @@
 //   --arrival-error DEG   --soft-limits CW,CCW,UP,DOWN   --pan-hard-ends CCW,CW
 //   --tilt-hard-ends DOWN,UP
 //   --direction-fault-after MS   --timeout-fault-after MS   --full-tour N   --corrupt-tour N
+//   --fault-share PERCENT   --fault-seed N   --fault-kinds drop,corrupt,cut,junk,code
 
 #include <QCommandLineParser>
 #include <QString>

@@ -57,6 +57,16 @@ Bytes VirtualUnit::Feed(std::span<const std::uint8_t> bytes) {
 }
 
 void VirtualUnit::Schedule(Delayed d) {
+    if (delayed_.size() >= kMaxDelayedReplies) {
+        const auto oldest = std::min_element(delayed_.begin(), delayed_.end(),
+                                             [](const Delayed& a, const Delayed& b) { return a.order < b.order; });
+        // A procedure's reply also ends its busy time (while busy nothing else is
+        // queued, so it is never the oldest; should it be, the unit must not stay deaf).
+        if (oldest->endsBusy) busy_ = false;
+        delayed_.erase(oldest);
+        ++droppedDelayed_;
+    }
+    d.order = scheduled_++;
     // Kept in order of time due, and in order of arrival among equals.
     auto at = std::upper_bound(delayed_.begin(), delayed_.end(), d.due,
                                [](qint64 due, const Delayed& x) { return due < x.due; });

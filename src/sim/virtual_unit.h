@@ -34,6 +34,10 @@ namespace kvx::sim {
 class VirtualUnit : public QObject {
     Q_OBJECT
 public:
+    // Replies waiting to go out late; beyond this the oldest is dropped, so a
+    // flood of requests to a slow unit costs a bounded amount of memory.
+    static constexpr std::size_t kMaxDelayedReplies = 4096;
+
     // Without a clock the unit keeps time itself.
     explicit VirtualUnit(const UnitConfig& config = {}, const Clock* clock = nullptr, QObject* parent = nullptr);
     ~VirtualUnit() override;
@@ -48,6 +52,10 @@ public:
     // Out of communication during an alignment procedure.
     bool Busy() const { return busy_; }
     int DroppedFrames() const { return parser_.DroppedFrames(); }
+    // Late replies dropped because too many were waiting.
+    long DroppedDelayedReplies() const { return droppedDelayed_; }
+    std::size_t DelayedReplies() const { return delayed_.size(); }
+    const FaultInjector& Faults() const { return faults_; }
     const UnitModel& Model() const { return model_; }
 
 signals:
@@ -58,6 +66,7 @@ private:
         qint64 due;
         QByteArray bytes;
         bool endsBusy;
+        std::uint64_t order = 0;  // of arrival
     };
     void Schedule(Delayed d);
     void OnTimer();
@@ -72,6 +81,8 @@ private:
     QElapsedTimer realTime_;
     QTimer timer_;
     std::deque<Delayed> delayed_;
+    std::uint64_t scheduled_ = 0;
+    long droppedDelayed_ = 0;
 };
 
 }  // namespace kvx::sim

@@ -17,7 +17,7 @@ namespace kvx {
 Q_LOGGING_CATEGORY(lcConnection, "kvx.status.connection", QtWarningMsg)
 
 namespace {
-QString OpenFailureDetail(const SerialPort& port, const QString& device) {
+QString OpenFailureDetail(const SerialPort& port, const QString& device, qint32 baud) {
     QString detail = QStringLiteral("Device: %1\nReason: %2").arg(device, port.ErrorString());
     if (port.LastOpenFailure() == OpenFailure::PermissionDenied) {
         detail += QStringLiteral(
@@ -25,6 +25,9 @@ QString OpenFailureDetail(const SerialPort& port, const QString& device) {
             "'dialout' (see the group of %1 with 'ls -l %1'): ask for membership of that group "
             "(for example: sudo usermod -aG dialout $USER), then log out and in again.")
                       .arg(device);
+    } else if (port.LastOpenFailure() == OpenFailure::BaudRate) {
+        detail += QStringLiteral("\n\nThe device does not take the baud rate %1. Choose a rate under 'Baud'.")
+                      .arg(baud);
     } else if (port.LastOpenFailure() == OpenFailure::NotFound) {
         detail += QStringLiteral(
             "\n\nThe device does not exist. 'kvx400 --list-devices' lists the serial devices of this "
@@ -183,7 +186,7 @@ void ConnectionSequence::ShowOpenFailure(int port, const QString& device) {
     messages_.Warning(view_.window, QStringLiteral("Could Not Open COM%1").arg(port),
                       QStringLiteral("There was a problem opening the serial port. Please check your port "
                                      "selection under 'Port' and try again."),
-                      OpenFailureDetail(link_.Port(), device));
+                      OpenFailureDetail(link_.Port(), device, view_.settings().BaudRate));
     emit connectionFailed();
 }
 

@@ -1,39 +1,124 @@
 #include "status/settings_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvx {
 
-PortSettings LoadSettingsFile(const QString& path, QString* error) {
-    if (!QFileInfo::exists(path)) WriteSettingsFile(path, PortSettings{1, 9600}, error);
-    unsigned char bytes[6] = {};
-    qint64 got = 0;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) got = std::max<qint64>(file.read(reinterpret_cast<char*>(bytes), 6), 0);
+namespace {
+
+constexpr int kNoBlock = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString NotRegular() { return QStringLiteral("not a regular file"); }
+
+// Only a regular file (or a link to one) is ever opened: a named pipe in its
+// place would hold start-up in open() or read() for ever, a device would be
+// read or written as if it were ours. The look before opening keeps us off
+// other kinds; opening without blocking and looking again at what was opened
+// covers a swap in between.
+int OpenRegular(const QByteArray& path, int flags, QString* why) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *why = NotRegular();
+        return -1;
+    }
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), flags | kNoBlock, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *why = SystemError(errno);
+        return -1;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        *why = NotRegular();
+        return -1;
+    }
+    return fd;
+}
+
+// Reads or writes up to size bytes; how many went through.
+template <class Io, class Buffer>
+qint64 Transfer(int fd, Buffer* bytes, qint64 size, Io io) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = io(fd, bytes + done, static_cast<std::size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace
+
+PortSettings ParseSettings(std::span<const std::uint8_t> bytes) {
     // A field the file does not hold in full reads as 0.
     PortSettings s;
-    s.PortNumber = got >= 2 ? qFromLittleEndian<std::int16_t>(bytes) : 0;
-    s.BaudRate = got >= 6 ? qFromLittleEndian<std::int32_t>(bytes + 2) : 0;
+    s.PortNumber = bytes.size() >= 2 ? qFromLittleEndian<std::int16_t>(bytes.data()) : std::int16_t(0);
+    s.BaudRate = bytes.size() >= 6 ? qFromLittleEndian<std::int32_t>(bytes.data() + 2) : 0;
     return s;
 }
 
+PortSettings LoadSettingsFile(const QString& path, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    // Created only where nothing at all stands under the name (not even a
+    // dangling link), in one step.
+    const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | kNoBlock, 0666);
+    if (created >= 0) {
+        unsigned char bytes[6];
+        qToLittleEndian(std::int16_t(1), bytes);
+        qToLittleEndian(std::int32_t(9600), bytes + 2);
+        const bool written = Transfer(created, bytes, 6, ::write) == 6;
+        const int code = errno;
+        if (::close(created) != 0 || !written) {
+            if (error) *error = SystemError(written ? errno : code);
+        }
+    } else if (errno != EEXIST && error) {
+        *error = SystemError(errno);
+    }
+    std::uint8_t bytes[6] = {};
+    qint64 got = 0;
+    QString why;
+    const int fd = OpenRegular(name, O_RDONLY, &why);
+    if (fd >= 0) {
+        got = Transfer(fd, bytes, 6, ::read);
+        ::close(fd);
+    }
+    return ParseSettings({bytes, static_cast<std::size_t>(got)});
+}
+
 bool WriteSettingsFile(const QString& path, PortSettings settings, QString* error) {
-    char bytes[6];
+    unsigned char bytes[6];
     qToLittleEndian(settings.PortNumber, bytes);
     qToLittleEndian(settings.BaudRate, bytes + 2);
-    QFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes, 6) == 6 && file.flush();
-    if (!ok && error) *error = file.errorString();
-    return ok;
+    QString why;
+    const int fd = OpenRegular(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC, &why);
+    if (fd < 0) {
+        if (error) *error = why;
+        return false;
+    }
+    const bool written = Transfer(fd, bytes, 6, ::write) == 6;
+    const int code = errno;
+    const bool closed = ::close(fd) == 0;
+    if ((!written || !closed) && error) *error = SystemError(written ? errno : code);
+    return closed && written;
 }
 
 PortSettings Repaired(PortSettings s) {
     if (s.PortNumber < 1 || s.PortNumber > 8) s.PortNumber = 1;
-    if (s.BaudRate == 0) s.BaudRate = 9600;
+    // No serial port runs at zero or a negative rate.
+    if (s.BaudRate <= 0) s.BaudRate = 9600;
     return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace kvx {
 
@@ -19,14 +20,21 @@ struct PortSettings {
     bool operator==(const PortSettings&) const = default;
 };
 
-// Creates the file with COM1 at 9600 when it does not exist, then reads it. A field
-// the file does not hold (too short, unreadable) reads as 0, which Repaired() mends.
+// Creates the file with COM1 at 9600 when nothing stands under its name, then
+// reads it. Only a regular file (or a link to one) is read or written, and
+// never with a blocking open: a pipe, a device or a directory in its place is
+// unreadable and unwritable, and start-up goes on at once. A field the file
+// does not hold (too short, unreadable) reads as 0, which Repaired() mends.
 // When the file cannot be created, *error (if given) says why.
 PortSettings LoadSettingsFile(const QString& path, QString* error = nullptr);
 // False, with the reason in *error (if given), when the file cannot be written.
 bool WriteSettingsFile(const QString& path, PortSettings settings, QString* error = nullptr);
+// The file's bytes as settings: port i16 and baud i32, little-endian; a field
+// that is not there in full is 0.
+PortSettings ParseSettings(std::span<const std::uint8_t> bytes);
 
-// A port outside 1..8 becomes 1; baud 0 becomes 9600; other rates stay as they are.
+// A port outside 1..8 becomes 1; a baud rate of 0 or below becomes 9600; other
+// rates stay as they are.
 PortSettings Repaired(PortSettings settings);
 
 // Index of a listed rate in the Baud menu, or -1.

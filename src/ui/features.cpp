@@ -66,7 +66,9 @@ void Features::BuildAll() {
     Add<FactoryMechanics>();
     Add<FactoryAccess>();
     auto& tours = Add<Tours>();  // with StopBut beside the tabs
-    Add<CameraLinkSettings>();
+    auto& cameraLinks = Add<CameraLinkSettings>();
+    QObject::connect(&cameraLinks, &CameraLinkSettings::helpRequested, &cameraLinks,
+                     [this](const QString& path, const QString& title) { help_.Show(path, title); });
     Add<CameraPassThrough>();
     Add<LensConfiguration>();
     Add<VideoConfiguration>();

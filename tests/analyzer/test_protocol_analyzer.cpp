@@ -9,9 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "analyzer/history_list.h"
 #include "analyzer/protocol_analyzer.h"
 #include "codec/byte_utils.h"
 #include "link/link.h"
@@ -98,9 +99,10 @@ private slots:
         QCOMPARE(f.Text("CapTXData"), poll);
         QCOMPARE(f.Text("RXData"), f.link.RXData());
         QCOMPARE(f.Text("CapRXData"), f.link.RXData());
+        // While shown, the boxes catch up on the window's refresh tick.
         f.link.PollTick();
         f.Reply(0x33);
-        QCOMPARE(f.Text("RXData"), f.link.RXData());
+        QTRY_COMPARE(f.Text("RXData"), f.link.RXData());
         QVERIFY(f.Text("CapRXData") != f.link.RXData());  // 33 is not the code chosen
         QCOMPARE(f.Text("CapTXData"), f.link.TXData());
     }
@@ -118,7 +120,7 @@ private slots:
         QCOMPARE(f.Text("CapTXData"), QStringLiteral("TX Data"));
         f.link.SendCommand({0x32, 0x07});
         f.link.PollTick();
-        QCOMPARE(f.Text("CapTXData"), f.link.TXData());
+        QTRY_COMPARE(f.Text("CapTXData"), f.link.TXData());
     }
 
     // Closing by the frame discards the window; the next line makes a new one in
@@ -170,6 +172,7 @@ private slots:
 
     void historyListFiltersAndSaves() {
         Fixture f;
+        f.link.SetReplyTimeout(600'000);  // no time-out rows however slow the machine
         for (int i = 0; i < 3; ++i) {
             f.link.PollTick();
             f.Reply();
@@ -177,27 +180,38 @@ private slots:
         f.link.SendCommand({0x85});
         f.link.PollTick();
         QTest::mouseClick(f.Command1(), Qt::LeftButton);
-        auto* view = f.In<QTableView>("HistoryView");
-        QCOMPARE(view->model()->rowCount(), 7);
+        HistoryModel& model = f.analyzer.Window()->History();
+        auto* list = f.In<HistoryList>("HistoryView");
+        QVERIFY(list);
+        QCOMPARE(model.rowCount(), 7);
         f.link.PollTick();
-        QTRY_COMPARE(view->model()->rowCount(), 8);  // followed while shown
+        QTRY_COMPARE(model.rowCount(), 8);  // followed while shown
+        QTRY_COMPARE(list->FirstVisibleRow() + list->VisibleRows() >= 8, true);
         auto* code = f.In<QComboBox>("HistoryCode");
         code->setCurrentIndex(code->findData(0x85));
-        QCOMPARE(view->model()->rowCount(), 1);
-        QCOMPARE(view->model()->index(0, HistoryModel::Name).data().toString(), QStringLiteral("CmdGetOffsets"));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, HistoryModel::Name).data().toString(), QStringLiteral("CmdGetOffsets"));
+        // A click on a row shows it in full below the list.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 3));
+        QCOMPARE(list->CurrentRow(), 0);
+        const QString shown = f.In<QLineEdit>("HistoryFrame")->text();
+        QVERIFY(shown.simplified().endsWith(QStringLiteral(" TX 0 85 CmdGetOffsets sent 02 00 85 85 03")));
+        // Fields line up under the heading.
+        QCOMPARE(shown.mid(HistoryModel::HeaderLine().indexOf(QStringLiteral("Bytes"))), QStringLiteral("02 00 85 85 03"));
+        QCOMPARE(shown.mid(HistoryModel::HeaderLine().indexOf(QStringLiteral("Name")), 13), QStringLiteral("CmdGetOffsets"));
         code->setCurrentIndex(0);
         auto* dir = f.In<QComboBox>("HistoryDirection");
         dir->setCurrentIndex(dir->findText(QStringLiteral("RX")));
-        QCOMPARE(view->model()->rowCount(), 3);
+        QCOMPARE(model.rowCount(), 3);
         dir->setCurrentIndex(0);
 
         f.In<QCheckBox>("HistoryPause")->setChecked(true);
         f.link.PollTick();
         f.Reply();
-        f.analyzer.Window()->History().Refresh();  // what the list's timer does
-        QCOMPARE(view->model()->rowCount(), 8);
+        model.Refresh();  // what the list's timer does
+        QCOMPARE(model.rowCount(), 8);
         f.In<QCheckBox>("HistoryPause")->setChecked(false);
-        QCOMPARE(view->model()->rowCount(), 10);
+        QCOMPARE(model.rowCount(), 10);
 
         // Save... opens a file dialog; choosing a .csv name writes CSV.
         QTemporaryDir dir2;
@@ -212,8 +226,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 11);
-        QCOMPARE(lines[0], QStringLiteral("Time,Dir,Addr,Code,Name,Bytes,Check"));
-        QVERIFY(lines[1].endsWith(QStringLiteral(",TX,0,31,CmdJogPoll,02 00 31 00 00 00 00 00 00 00 31 03,sent")));
+        QCOMPARE(lines[0], QStringLiteral("Time,Dir,Addr,Code,Name,Check,Bytes"));
+        QVERIFY(lines[1].endsWith(QStringLiteral(",TX,0,31,CmdJogPoll,sent,02 00 31 00 00 00 00 00 00 00 31 03")));
 
         const QString txt = dir2.filePath(QStringLiteral("frames.txt"));
         QVERIFY(f.analyzer.Window()->SaveHistory(txt));
@@ -223,6 +237,42 @@ private slots:
         QVERIFY(!f.analyzer.Window()->SaveHistory(dir2.filePath(QStringLiteral("missing/x.txt"))));
         QCOMPARE(f.messages.boxes.size(), 1);
         QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Save History"));
+    }
+
+    // The list follows the newest rows at its end; scrolled back it keeps the same
+    // frames in view while rows come at the end and leave at the front.
+    void historyListKeepsItsPlace() {
+        FrameHistory h(50, 4096);
+        HistoryModel model(h);
+        HistoryList list(model);
+        list.resize(500, 12 * (list.fontMetrics().height() + 2) + 40);
+        list.show();
+        model.Rebuild();
+        const auto add = [&h](int n) {
+            for (int i = 0; i < n; ++i) h.Add(i, FrameDirection::Tx, FrameCheck::Sent, Hex("02 00 31 00 31 03"));
+        };
+        add(30);
+        model.Refresh();
+        QTRY_COMPARE(list.FirstVisibleRow(), 30 - list.VisibleRows());
+        QVERIFY(list.AtEnd());
+
+        list.verticalScrollBar()->setValue(5);
+        QVERIFY(!list.AtEnd());
+        const std::uint64_t top = model.SeqOfRow(5);
+        add(25);  // 55 frames: the 5 oldest go
+        model.Refresh();
+        QTRY_COMPARE(list.FirstVisibleRow(), 0);
+        QCOMPARE(model.SeqOfRow(list.FirstVisibleRow()), top);
+        QCOMPARE(model.rowCount(), 50);
+
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.CurrentRow(), 49);
+        add(3);
+        model.Refresh();
+        QTRY_COMPARE(list.FirstVisibleRow(), 50 - list.VisibleRows());
+        QCOMPARE(list.CurrentRow(), 46);  // the chosen frame, three rows up now
+        QTest::keyClick(&list, Qt::Key_Up);
+        QCOMPARE(list.CurrentRow(), 45);
     }
 };
 

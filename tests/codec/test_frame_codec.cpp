@@ -138,8 +138,14 @@ private slots:
         row("06 01 31 1B 82 1B 9B 28 03", 1, ReplyStatus::BadLrc, "31 02 1B 28 03", 0);
         // LRC is always seeded with our UnitId, whatever address the reply carries.
         row("06 07 31 1B 82 1B 9B 29 03", 1, ReplyStatus::Good, "31 02 1B 29 03", 0);
-        row("06 01 03", 0, ReplyStatus::Good, "03", 0);
-        row("06 01 03", 1, ReplyStatus::BadLrc, "03", 0);
+        // A reply needs its code and its LRC: the LRC arithmetic alone would pass
+        // ACK, address, ETX for UnitId 0, and a lone code whose value is the LRC.
+        row("06 00 03", 0, ReplyStatus::TooShort, "03", 0);
+        row("06 01 03", 1, ReplyStatus::TooShort, "03", 0);
+        row("06 01 01 03", 1, ReplyStatus::TooShort, "01 03", 0);
+        row("06 01 31 03", 1, ReplyStatus::TooShort, "31 03", 0);
+        row("06 01 1B 83 03", 1, ReplyStatus::TooShort, "03 03", 0);
+        row("06 01 31 30 03", 1, ReplyStatus::Good, "31 30 03", 0);
         row("06 01 31 30 03 06 01", 1, ReplyStatus::Good, "31 30 03", 2);
         row("55 AA 03", 1, ReplyStatus::NoAck, "", 0);
         row("03 06", 1, ReplyStatus::NothingAfterAck, "", 0);
@@ -162,6 +168,21 @@ private slots:
         QCOMPARE(r.status, status);
         QCOMPARE(Bytes(rx.begin(), rx.begin() + long(r.stored)), stored);
         QCOMPARE(int(src.BytesWaiting()), left);
+        // In place over the waiting bytes: the same reply, and it says what it took.
+        FrameBuffer inPlace{};
+        const auto s = DecodeReply(std::span<const std::uint8_t>(waiting), std::uint8_t(unitId), inPlace);
+        QCOMPARE(s.status, status);
+        QCOMPARE(Bytes(inPlace.begin(), inPlace.begin() + long(s.stored)), stored);
+        QCOMPARE(int(s.consumed), int(waiting.size()) - left);
+    }
+
+    // Check_LRC itself: with no buffer byte taking part only UnitId 0 passes.
+    void checkLrc() {
+        const Bytes rx = Hex("31 30 03");
+        QVERIFY(Check_LRC(0x01, rx, 1));
+        QVERIFY(!Check_LRC(0x02, rx, 1));
+        QVERIFY(Check_LRC(0x00, rx, -1));
+        QVERIFY(!Check_LRC(0x01, rx, -1));
     }
 
     void rxLine() {

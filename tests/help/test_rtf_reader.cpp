@@ -217,7 +217,7 @@ private slots:
         QVERIFY(reads > 100);
     }
 
-    void largeFileIsQuick() {
+    void largeFileReadsInLinearTime() {
         QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue255;}";
         int paragraphs = 0;
         while (rtf.size() < (1 << 20)) {
@@ -232,7 +232,9 @@ private slots:
         const qint64 ms = t.elapsed();
         qInfo("1 MB RTF (%d paragraphs) read in %lld ms", paragraphs, ms);
         QCOMPARE(doc.blockCount(), paragraphs + 1);
-        QVERIFY(ms < 500);
+        // Linear, not quadratic, even in a sanitizer build; the real figure (well
+        // under 0.5 s) is the benchmark's (bench/run_aux.sh).
+        QVERIFY(ms < 5000);
     }
 };
 

@@ -225,12 +225,74 @@ private slots:
         QCOMPARE(f.port.BytesWaiting(), std::size_t(0));
     }
 
+    // A reply needs a code and an LRC. With UnitId 0 (as at start-up) ACK,
+    // address, ETX passes the LRC arithmetic, and so does a lone code equal to
+    // UnitId: both are bad replies that leave the last code as it was.
+    void shortRepliesAreBad_data() {
+        QTest::addColumn<Bytes>("bytes");
+        QTest::addColumn<int>("unitId");
+        QTest::addColumn<QString>("rxLine");
+        QTest::newRow("06 xx 03") << Hex("06 07 03") << 0 << "06 07 03 ";
+        QTest::newRow("06 00 03") << Hex("06 00 03") << 0 << "06 00 03 ";
+        QTest::newRow("code without LRC") << Hex("06 01 01 03") << 1 << "06 01 01 03 ";
+        QTest::newRow("stuffed ETX alone") << Hex("06 01 1B 83 03") << 0 << "06 01 03 03 ";
+    }
+    void shortRepliesAreBad() {
+        QFETCH(Bytes, bytes);
+        QFETCH(int, unitId);
+        QFETCH(QString, rxLine);
+        Fixture f;
+        f.link.SetUnitId(std::uint8_t(unitId));
+        f.port.Inject(EncodeFrame(ACK, 0x01, std::uint8_t(unitId), Bytes{0x33}));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QList<bool> waits;
+        WaitForReply(f.link, waits);
+        f.port.Inject(bytes);
+        QCOMPARE(waits, QList<bool>({true}));  // it still ends a reply wait
+        QCOMPARE(f.link.Picture(), LinkPicture::Error);
+        QVERIFY(f.link.ReplyErrorFlag());
+        QCOMPARE(f.decoded, 1);
+        QCOMPARE(f.handled, 1);
+        QCOMPARE(int(f.link.LastReplyCode()), 0x33);
+        QCOMPARE(f.link.RXData(), rxLine);
+    }
+
     void twoRepliesInOneReadAreBothHandled() {
         Fixture f;
         f.link.SetUnitId(1);
         f.port.Inject(Hex("06 01 31 30 03 06 01 33 32 03"));
         QCOMPARE(f.decoded, 2);
         QCOMPARE(int(f.link.LastReplyCode()), 0x33);
+    }
+
+    // A line that sends bytes without an ETX, one at a time: what overflows the
+    // port's buffer is dropped and counted, and the reply behind it is good.
+    void runWithoutEtxIsDroppedAndCounted() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        for (int i = 0; i < 10000; ++i) f.port.Inject({std::uint8_t(i % 2 ? 0x55 : 0x00)});
+        QCOMPARE(f.link.Picture(), LinkPicture::None);  // no notification without an ETX
+        QVERIFY(f.port.BytesWaiting() <= ReceiveBuffer::kCapacity);
+        QVERIFY(f.link.DroppedBytes() >= 10000 - ReceiveBuffer::kCapacity);
+        QCOMPARE(f.link.DroppedBytes() + f.port.BytesWaiting(), std::uint64_t(10000));
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QCOMPARE(f.decoded, 1);
+        QCOMPARE(f.port.BytesWaiting(), std::size_t(0));
+    }
+
+    // The buffer fills in the middle of a reply: the noise before its ACK goes,
+    // the reply stays whole.
+    void replyThatArrivesAsTheBufferFillsIsKept() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        Bytes bytes(ReceiveBuffer::kCapacity - 3, 0x55);
+        const Bytes reply = Hex("06 01 31 1B 82 1B 9B 29 03");
+        bytes.insert(bytes.end(), reply.begin(), reply.end());
+        f.port.Inject(bytes);
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QCOMPARE(f.link.RXData(), QString("06 01 31 02 1B 29 03 "));
+        QCOMPARE(f.link.DroppedBytes(), std::uint64_t(ReceiveBuffer::kCapacity - 3));
     }
 
     void notificationWithNothingWaitingKeepsTheTimeout() {

@@ -12,6 +12,15 @@ using namespace kvx::test;
 
 namespace {
 using kvx::test::Raw;
+
+// This process's resident memory, in kB.
+long ResidentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 }  // namespace
 
 class TestLinkPty : public QObject {
@@ -50,6 +59,92 @@ private slots:
         pty.Write(Raw("06 01 31 1B 82 1B 9B 29 03 06 01 31 1B 82 1B 9B 29 03"));
         QTRY_COMPARE_WITH_TIMEOUT(decoded, 3, 1000);
         link.Close();
+    }
+
+    // A line that trickles single bytes and never an ETX (a floating RS-422
+    // line, a wrong baud rate), each byte read on its own: resident memory stays
+    // where it was, and a good reply afterwards is handled as good.
+    void tricklingLineKeepsMemoryFlat() {
+        PtyPair pty;
+        QVERIFY(pty.IsOpen());
+        QtSerialPort port;
+        Link link(port);
+        link.SetUnitId(1);
+        int decoded = 0;
+        auto route = link.Route({0x31}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
+        QVERIFY(link.Open(pty.SlavePath(), 9600));
+        const auto taken = [&port] { return port.BytesWaiting() + port.DroppedBytes(); };
+        const auto trickle = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const auto before = taken();
+                pty.Write(QByteArray(1, char(i % 3 ? 0x55 : 0x00)));
+                QElapsedTimer t;
+                t.start();
+                while (taken() == before && t.elapsed() < 2000) QTest::qWait(1);
+            }
+        };
+        trickle(200);  // first-use allocations out of the way
+        const long before = ResidentKb();
+        QVERIFY(before > 0);
+        trickle(4000);
+        const long grown = ResidentKb() - before;
+        qInfo("resident memory %ld kB before, grew by %ld kB over 4000 single bytes", before, grown);
+        QCOMPARE(taken(), std::uint64_t(4200));
+        QVERIFY2(grown < 3 * 1024, qPrintable(QString("resident memory grew by %1 kB").arg(grown)));
+        QVERIFY(port.DroppedBytes() > 0);  // more than the buffer holds went by
+        QCOMPARE(link.Picture(), LinkPicture::None);
+
+        pty.Write(Raw("06 01 31 1B 82 1B 9B 29 03"));
+        QTRY_COMPARE_WITH_TIMEOUT(decoded, 1, 1000);
+        QCOMPARE(link.Picture(), LinkPicture::Good);
+        QCOMPARE(link.RXData(), QString("06 01 31 02 1B 29 03 "));
+        QCOMPARE(port.BytesWaiting(), std::size_t(0));
+        link.Close();
+    }
+
+    // More than the buffers hold in one write, then a reply: reading goes on
+    // past the full buffers and the reply is good.
+    void burstLargerThanTheBuffers() {
+        PtyPair pty;
+        QtSerialPort port;
+        Link link(port);
+        link.SetUnitId(1);
+        int decoded = 0;
+        auto route = link.Route({0x31}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
+        QVERIFY(link.Open(pty.SlavePath(), 9600));
+        QByteArray burst(3 * int(ReceiveBuffer::kCapacity), '\x55');
+        burst += Raw("06 01 31 1B 82 1B 9B 29 03");
+        // The pseudo-terminal takes a few kB at a time: write on as it drains.
+        qsizetype sent = 0;
+        QElapsedTimer t;
+        t.start();
+        while (sent < burst.size() && t.elapsed() < 5000) {
+            const auto n = ::write(pty.MasterFd(), burst.constData() + sent, std::size_t(burst.size() - sent));
+            if (n > 0) sent += n;
+            QTest::qWait(1);
+        }
+        QCOMPARE(sent, burst.size());
+        QTRY_COMPARE_WITH_TIMEOUT(decoded, 1, 2000);
+        QCOMPARE(link.Picture(), LinkPicture::Good);
+        // What did not fit went; the rest was skipped on the way to the ACK.
+        QVERIFY(port.DroppedBytes() >= 2 * ReceiveBuffer::kCapacity);
+        QVERIFY(port.DroppedBytes() <= 3 * ReceiveBuffer::kCapacity);
+        QCOMPARE(port.BytesWaiting(), std::size_t(0));
+        link.Close();
+    }
+
+    // Rates no serial port can run are reported as the baud rate's fault.
+    void baudRateTheDeviceRefusesIsNamed() {
+        PtyPair pty;
+        QtSerialPort port;
+        QVERIFY(!port.Open(pty.SlavePath(), 0));
+        QCOMPARE(port.LastOpenFailure(), OpenFailure::BaudRate);
+        QVERIFY2(port.ErrorString().contains("0 baud"), qPrintable(port.ErrorString()));
+        QVERIFY(!port.IsOpen());
+        QVERIFY(!port.Open(pty.SlavePath(), -9600));
+        QVERIFY2(port.ErrorString().contains("-9600 baud"), qPrintable(port.ErrorString()));
+        QVERIFY(port.Open(pty.SlavePath(), 9600));
+        QCOMPARE(port.LastOpenFailure(), OpenFailure::None);
     }
 
     // Unplugging the device: the link closes the port, shows the error picture

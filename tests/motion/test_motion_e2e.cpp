@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "motion/jog_pads.h"
 #include "support/hex.h"
 #include "support/window_rig.h"
 #include "widgets/led_display.h"
@@ -27,14 +26,7 @@ struct MotionOnline : WindowRig {
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) return false;
-        if (!GoOnline()) return false;
-        // The unit's soft limits as the soft-limit feature reads them (170, -170, 80, -80).
-        SharedState& s = window->Shared();
-        s.SoftLimitCW = 170.0f;
-        s.SoftLimitCCW = -170.0f;
-        s.SoftLimitUp = 80.0f;
-        s.SoftLimitDown = -80.0f;
-        return true;
+        return GoOnline();
     }
     QString Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->text(); }
     double LedValue(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
@@ -62,7 +54,6 @@ struct MotionOnline : WindowRig {
             if (!spy.wait(2000)) return false;
         return true;
     }
-    JogPads& Pads() const { return *window->features().Find<JogPads>(); }
 };
 
 }  // namespace
@@ -75,6 +66,7 @@ private slots:
         QVERIFY(rig.Online());
         rig.Tabs()->setCurrentIndex(1);
         QCOMPARE(rig.Led("PanDesLED"), QStringLiteral("0.00"));  // the entry starts at the position
+        QCOMPARE(rig.window->Shared().SoftLimitCW, 170.0f);     // the unit's limits bound it
 
         rig.EnterDestination(12.34, -5.0);
         rig.Click("AbsoBut");
@@ -119,7 +111,7 @@ private slots:
     void dragJogsAndReleaseStopsWithTheNextPoll() {
         MotionOnline rig;
         QVERIFY(rig.Online());
-        rig.Pads().EnterJog();  // as the tab-change handler does on the "Jog" page
+        QCOMPARE(rig.Find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("Jog Pan And Tilt"));
         QWidget* pad = rig.Find<QWidget>(QStringLiteral("JogBox"));
         QVERIFY(pad->isVisible());
         // Right of the centre, on the tilt centre row: pan right only.
@@ -142,7 +134,6 @@ private slots:
     void arrowKeysJogAndStop() {
         MotionOnline rig;
         QVERIFY(rig.Online());
-        rig.Pads().EnterJog();
         QWidget* pad = rig.Find<QWidget>(QStringLiteral("JogBox"));
         pad->setFocus();
         QVERIFY(pad->hasFocus());

@@ -2,13 +2,13 @@
 // FakeSerialPort: a SerialPort for unit tests, with no device behind it.
 //   - Open() succeeds unless failNextOpen is set (then it reports openFailure).
 //   - Every Write() is recorded as one entry of writes (the link writes whole frames).
-//   - Inject(bytes) queues received bytes and, like QtSerialPort, raises the receive
-//     notification while an ETX is waiting and the handler keeps reading.
+//   - Inject(bytes) hands received bytes to the port's buffer, which, as with
+//     QtSerialPort, raises the receive notification while an ETX is waiting and
+//     the handler keeps reading.
 //   - FailWhileOpen(reason) plays an unplugged device: closes and reports failed().
 
 #include <QByteArray>
 
-#include <deque>
 #include <vector>
 
 #include "link/serial_port.h"
@@ -31,7 +31,7 @@ public:
         }
         failure_ = OpenFailure::None;
         open_ = true;
-        rx_.clear();
+        ClearReceived();
         return true;
     }
     bool IsOpen() const override { return open_; }
@@ -42,25 +42,7 @@ public:
     OpenFailure LastOpenFailure() const override { return failure_; }
     QString ErrorString() const override { return QStringLiteral("fake error"); }
 
-    std::size_t BytesWaiting() const override { return rx_.size(); }
-    std::uint8_t ReadByte() override {
-        const auto b = rx_.front();
-        rx_.pop_front();
-        return b;
-    }
-    void DiscardInput() override { rx_.clear(); }
-
-    void Inject(const Bytes& bytes) {
-        rx_.insert(rx_.end(), bytes.begin(), bytes.end());
-        for (;;) {
-            const auto before = rx_.size();
-            bool etx = false;
-            for (auto b : rx_) etx = etx || b == ETX;
-            if (!etx || !open_) break;
-            emit receiveNotification();
-            if (rx_.size() >= before) break;
-        }
-    }
+    void Inject(const Bytes& bytes) { Receive(bytes); }
     void FailWhileOpen(const QString& reason) {
         open_ = false;
         emit failed(reason);
@@ -76,7 +58,6 @@ public:
 private:
     bool open_ = false;
     OpenFailure failure_ = OpenFailure::None;
-    std::deque<std::uint8_t> rx_;
 };
 
 }  // namespace kvx::test

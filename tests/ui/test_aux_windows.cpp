@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 
 #include "analyzer/data_watch.h"
+#include "analyzer/protocol_analyzer.h"
 #include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 #include "help/help_viewer.h"
@@ -36,7 +37,7 @@ struct Fixture {
     QPushButton* AnalyzerButton() const {
         return Find<QWidget>("PanelAnalyzerSection")->findChild<QPushButton*>(QStringLiteral("Command1"));
     }
-    DataWatch* Analyzer() const { return Find<DataWatch>("DataWatch"); }
+    DataWatch* Analyzer() { return window.features().Find<ProtocolAnalyzer>()->Window(); }
     // A status reply to a poll: the position, or (destination) the destination.
     void Status(float pan, float tilt, bool destination = false) {
         Bytes p{0x31};
@@ -71,7 +72,7 @@ private slots:
         QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("TXData")->text(), f.window.link().TXData());
         QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("CapRXData")->text(), f.window.link().RXData());
         f.Status(3.0f, 4.0f);
-        QCOMPARE(f.Analyzer()->findChild<QLineEdit*>("RXData")->text(), f.window.link().RXData());
+        QTRY_COMPARE(f.Analyzer()->findChild<QLineEdit*>("RXData")->text(), f.window.link().RXData());
         QTRY_COMPARE(f.Analyzer()->History().rowCount(), 4);  // two polls, two replies
     }
 
@@ -111,17 +112,54 @@ private slots:
         Fixture f;
         HelpViewer& help = f.window.features().Help();
         QVERIFY(help.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
-        auto* box = f.Find<HelpBox>("HelpBox");
+        auto* box = help.Window();
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->windowTitle(), QStringLiteral("Tour Setup"));
         QVERIFY(box->RichTextBox1()->toPlainText().contains(QStringLiteral("Execute Tour")));
         QVERIFY(help.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera Control And Configuration")));
-        QCOMPARE(f.Find<HelpBox>("HelpBox"), box);
+        QCOMPARE(help.Window(), box);
         QVERIFY(box->RichTextBox1()->toPlainText().contains(QStringLiteral("Set Cam 1 CCL")));
         QVERIFY(!help.Show(QStringLiteral("No Such Help.RTF"), QStringLiteral("x")));
         QCOMPARE(box->windowTitle(), QStringLiteral("Camera Control And Configuration"));
         QCOMPARE(f.messages.boxes.size(), 1);
         QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Open Help File"));
+    }
+
+    // The camera page's help button reaches the viewer through the composition root.
+    void cameraHelpButton() {
+        Fixture f;
+        f.window.Tabs()->setEnabled(true);
+        auto* button = f.Find<QPushButton>("SerHelpBut");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        HelpBox* box = f.window.features().Help().Window();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Camera Control And Configuration"));
+        QVERIFY(box->RichTextBox1()->toPlainText().startsWith(QStringLiteral("Camera Control And Configuration")));
+        QVERIFY(f.messages.boxes.isEmpty());
+    }
+
+    // The secondary windows are windows of their own: their names (Label1..Label6,
+    // Command1) do not mix with the main window's, and each names one control.
+    void namesStayWithinTheirWindow() {
+        Fixture f;
+        f.Status(1.0f, 2.0f);
+        f.AnalyzerButton()->click();
+        QVERIFY(f.window.features().Help().Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        const QList<QWidget*> windows{&f.window, f.Analyzer(), f.window.features().Help().Window()};
+        for (QWidget* w : windows) {
+            QVERIFY(w->isWindow());
+            QHash<QString, int> count;
+            for (const QObject* o : w->findChildren<QObject*>())
+                if (!o->objectName().isEmpty() && !o->objectName().startsWith(QStringLiteral("qt_"))) ++count[o->objectName()];
+            QStringList twice;
+            for (auto it = count.cbegin(); it != count.cend(); ++it)
+                if (it.value() > 1) twice << it.key();
+            QVERIFY2(twice.isEmpty(), qPrintable(w->objectName() + ": " + twice.join(' ')));
+        }
+        QVERIFY(!f.window.findChild<DataWatch*>());
+        QVERIFY(!f.window.findChild<HelpBox*>());
+        QVERIFY(!f.Analyzer()->testAttribute(Qt::WA_QuitOnClose));  // never keeps the program alive
     }
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "analyzer/data_watch.h"
+#include "analyzer/protocol_analyzer.h"
 #include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 #include "link/qt_serial_port.h"
@@ -107,7 +108,7 @@ struct Rig {
     }
     DataWatch* OpenAnalyzer() {
         window->findChild<QWidget*>("PanelAnalyzerSection")->findChild<QPushButton*>("Command1")->click();
-        return window->findChild<DataWatch*>("DataWatch");
+        return window->features().Find<ProtocolAnalyzer>()->Window();
     }
     void Move(float pan, float tilt) {
         std::vector<std::uint8_t> p{0x33};
@@ -165,9 +166,9 @@ private slots:
         for (const QString& line : lines.mid(1)) {
             const QStringList c = line.split(',');
             QCOMPARE(c.size(), 7);
-            if (c[6] == QStringLiteral("time-out")) continue;
-            (c[1] == QStringLiteral("TX") ? savedTx : savedRx) << c[5];
-            if (c[1] == QStringLiteral("RX")) QCOMPARE(c[6], QStringLiteral("good"));
+            if (c[5] == QStringLiteral("time-out")) continue;
+            (c[1] == QStringLiteral("TX") ? savedTx : savedRx) << c[6];
+            if (c[1] == QStringLiteral("RX")) QCOMPARE(c[5], QStringLiteral("good"));
         }
         QVERIFY(savedTx.size() > 50);
         // What was saved is what the wire carried; only the last frame or two may

@@ -12,6 +12,7 @@
 #include "support/fake_serial_port.h"
 #include "support/recording_messages.h"
 #include "kvx_version.h"
+#include "status/settings_file.h"
 #include "ui/main_window.h"
 
 using namespace kvx;
@@ -59,6 +60,8 @@ private slots:
                                    << QStringList{} << QByteArray("03 00 c0 12 00 00");
         QTest::newRow("3-byte file") << QByteArray("040080") << prefix + "COM4 At 9600 Offline" << "COM4"
                                      << QStringList{"9600"} << QByteArray("04 00 80");
+        QTest::newRow("negative baud") << QByteArray("020080daffff") << prefix + "COM2 At 9600 Offline" << "COM2"
+                                       << QStringList{"9600"} << QByteArray("02 00 80 da ff ff");
         QTest::newRow("57600") << QByteArray("080000e10000") << prefix + "COM8 At 57600 Offline" << "COM8"
                                << QStringList{"57600"} << QByteArray("08 00 00 e1 00 00");
     }
@@ -152,6 +155,26 @@ private slots:
         w.window.findChild<QScrollBar*>("CurrIDScroll")->setValue(7);
         QCOMPARE(link.UnitId(), std::uint8_t(7));
         QCOMPARE(w.window.findChild<QLabel*>("Label22")->text(), QString("7"));
+    }
+
+    // A rate the device refuses: the box stays as it is, its details name the rate.
+    void baudRateTheDeviceRefusesIsNamed() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("KVX400.BIN");
+        QVERIFY(WriteSettingsFile(path, PortSettings{2, 1234567}));
+        Window w(path);
+        QCOMPARE(w.window.windowTitle(),
+                 QString("KVX-400 Remote Control Emulator Ver 2.00 Using COM2 At 1234567 Offline"));
+        w.port.failNextOpen = true;
+        w.port.openFailure = OpenFailure::BaudRate;
+        w.window.findChild<QPushButton*>("StartBut")->click();
+        QCOMPARE(w.port.lastBaud, 1234567);
+        QCOMPARE(w.messages.boxes.size(), 1);
+        QCOMPARE(w.messages.boxes[0].title, QString("Could Not Open COM2"));
+        QCOMPARE(w.messages.boxes[0].text,
+                 QString("There was a problem opening the serial port. Please check your port selection under "
+                         "'Port' and try again."));
+        QVERIFY2(w.messages.boxes[0].detail.contains("baud rate 1234567"), qPrintable(w.messages.boxes[0].detail));
     }
 
     void menuClicksRewriteTheFile() {
