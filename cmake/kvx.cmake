@@ -56,3 +56,38 @@ function(kvx_add_test name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1")
 endfunction()
+
+# Data files the programs look up beside themselves (help files, control lists,
+# the licence): kvx400 finds them in its own folder when built and in
+# share/kvx400 beside its bin folder when installed (ProgramDataDir() in
+# src/widgets/program_data.h).
+#   kvx_add_data_files(FILES "Camera Help.RTF" "Tour Help.RTF" lists/PELCO.CCL)
+# copies each file next to the built kvx400 whenever it changes, and installs it
+# into share/kvx400. Call it from any folder's CMakeLists.txt; paths are relative
+# to that folder. Names may contain spaces.
+set(KVX_PROGRAM_DIR ${PROJECT_BINARY_DIR}/app/kvx400)
+set(KVX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/kvx400)
+function(kvx_add_data_files)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  set(outputs)
+  set(sources)
+  foreach(file IN LISTS ARG_FILES)
+    get_filename_component(source "${file}" ABSOLUTE)
+    get_filename_component(name "${file}" NAME)
+    set(output "${KVX_PROGRAM_DIR}/${name}")
+    add_custom_command(OUTPUT "${output}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${KVX_PROGRAM_DIR}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
+      DEPENDS "${source}"
+      COMMENT "Data file ${name}"
+      VERBATIM)
+    list(APPEND outputs "${output}")
+    list(APPEND sources "${source}")
+  endforeach()
+  # One target per call, named after the calling folder and its first file.
+  list(GET ARG_FILES 0 first)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "kvx_data_${folder}_${first}" target)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  install(FILES ${sources} DESTINATION ${KVX_INSTALL_DATADIR})
+endfunction()

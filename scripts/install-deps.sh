@@ -7,9 +7,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
-  qcoro-qt6-dev libgl-dev
+  qcoro-qt6-dev libgl-dev libqt6svg6
   clang libclang-rt-14-dev
   xvfb xauth x11-utils imagemagick xdotool
+  appstream desktop-file-utils man-db
+  dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

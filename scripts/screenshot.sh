@@ -2,6 +2,10 @@
 # Starts kvx400 under a virtual X server against the built-in virtual unit, waits
 # until it is online, and saves the main window as docs/screenshot.png.
 #   scripts/screenshot.sh [OUT.png] [PAGE]   PAGE: tab index 0..8 ("Jog" .. "Move Mon")
+#   SCREEN=1024x600 scripts/screenshot.sh docs/screen-1024x600.png   a small screen
+#   SCALE=2 scripts/screenshot.sh docs/scale-2.png                   QT_SCALE_FACTOR=2
+# The program starts with a fresh user configuration, so no remembered geometry
+# from an earlier run changes the picture.
 # The "Factory" page (7) is unlocked first with the factory password
 # (KVX400_FACTORY_PASSWORD, else the default), typed into its password box.
 set -euo pipefail
@@ -9,14 +13,17 @@ cd "$(dirname "$0")/.."
 make build >/dev/null
 out=${1:-docs/screenshot.png}
 page=${2:-0}
+screen=${SCREEN:-1600x1000}
+scale=${SCALE:-1}
 display=:$(( 90 + RANDOM % 9 ))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 work=$(mktemp -d)
 cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 sleep 1
-(cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$OLDPWD/build/app/kvx400/kvx400" --simulate --connect \
+(cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_CONFIG_HOME="$work/config" \
+   "$OLDPWD/build/app/kvx400/kvx400" --simulate --connect \
    >/dev/null 2>&1) &
 app=$!
 # Online once the title says so.

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "kvx_version.h"
+
 #include "sim/pty_host.h"
 #include "sim/quit_on_signals.h"
 #include "sim/sim_options.h"
@@ -10,7 +12,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvx400-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KVX_VERSION));
 
     kvx::sim::SimOptions options;
     QString message;

@@ -7,8 +7,13 @@
 #include <QSerialPortInfo>
 #include <QTimer>
 
+#include <QSettings>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+#include "kvx_version.h"
 
 #include "link/device_map.h"
 #include "link/qt_serial_port.h"
@@ -21,6 +26,41 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kNoDisplay = 1;
+
+const char kNoDisplayLine[] =
+    "kvx400: no display to show the window on: set DISPLAY (or WAYLAND_DISPLAY), or run with "
+    "QT_QPA_PLATFORM=offscreen\n";
+
+const char kExamples[] =
+    "\nExamples:\n"
+    "  kvx400 --simulate                        try it against the built-in virtual unit\n"
+    "  kvx400 --simulate --drop-every 2         a line that loses every second reply\n"
+    "  kvx400 --device COM1=/dev/ttyUSB0 --connect\n"
+    "                                           connect at once to a unit on a USB adapter\n"
+    "  KVX400_COM2=/dev/ttyS4 kvx400            COM2 opens /dev/ttyS4\n"
+    "  kvx400 --list-devices                    the serial devices of this system\n";
+
+// No platform plugin can start: Qt would abort with advice about reinstalling.
+// While the application starts, its own complaints give way to one clear line.
+bool starting = true;
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (starting && type == QtFatalMsg) {
+        std::fputs(kNoDisplayLine, stderr);
+        std::_Exit(kNoDisplay);
+    }
+    if (starting && context.category && QByteArray(context.category).startsWith("qt.qpa")) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Without a display the xcb and wayland plugins cannot start; say so before Qt tries.
+bool DisplayMissing() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return false;
+    if (platform.startsWith("wayland")) return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.startsWith("xcb")) return qEnvironmentVariableIsEmpty("DISPLAY");
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 void PrintDevices() {
     const auto ports = QSerialPortInfo::availablePorts();
@@ -84,11 +124,12 @@ int main(int argc, char* argv[]) {
         return kUsageError;
     }
     if (parser.isSet(helpOption)) {
-        std::printf("%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kvx400"))));
+        std::printf("%s%s", qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kvx400"))),
+                    kExamples);
         return 0;
     }
     if (parser.isSet(versionOption)) {
-        std::printf("kvx400 %s\n", qPrintable(QString::number(double(kvx::ProgramVersion), 'f', 2)));
+        std::printf("kvx400 %s\n", KVX_VERSION);
         return 0;
     }
     kvx::DeviceMap devices;
@@ -112,8 +153,18 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    if (DisplayMissing()) {
+        std::fputs(kNoDisplayLine, stderr);
+        return kNoDisplay;
+    }
+    qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
+    starting = false;
+    qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QStringLiteral("kvx400"));
+    QApplication::setApplicationVersion(QStringLiteral(KVX_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("kvx400"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KVX_DESKTOP_ID));
     std::unique_ptr<kvx::sim::PtyHost> simulation;
     if (parser.isSet(simulateOption)) {
         QString error;
@@ -127,6 +178,10 @@ int main(int argc, char* argv[]) {
     kvx::QtSerialPort port;
     kvx::QtMessages messages;
     kvx::MainWindow window(port, devices, messages, QString::fromLatin1(kvx::kSettingsFileName));
+    QApplication::setWindowIcon(window.windowIcon());
+    // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf).
+    QSettings geometry;
+    window.SetGeometryStore(&geometry);
     window.show();
     if (parser.isSet(connectOption)) QTimer::singleShot(0, &window, [&window] { window.StartButton()->click(); });
     return app.exec();

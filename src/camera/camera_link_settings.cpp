@@ -1,6 +1,5 @@
 #include "camera/camera_link_settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +14,7 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "widgets/spin_button.h"
+#include "widgets/program_data.h"
 
 namespace kvx {
 
@@ -144,7 +144,7 @@ void CameraLinkSettings::Build(QWidget* section) {
     connect(setTO, &QPushButton::clicked, this,
             [this] { link_.SendCommand(CameraTimeoutSet(CamTimeout_[0], CamTimeout_[1])); });
     connect(help, &QPushButton::clicked, this, [this] {
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kHelpFile));
+        const QString path = ProgramDataFile(QString::fromLatin1(kHelpFile));
         emit helpRequested(path, QString::fromLatin1(kHelpTitle));
     });
 }

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -22,6 +21,7 @@
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "widgets/messages.h"
+#include "widgets/program_data.h"
 
 namespace kvx {
 
@@ -35,7 +35,7 @@ CameraPassThrough::CameraPassThrough(FeatureContext& ctx, QObject* parent)
       shared_(ctx.shared),
       messages_(ctx.messages),
       window_(ctx.window),
-      folder_(QCoreApplication::applicationDirPath()) {
+      folder_(ProgramDataDir()) {
     QWidget* section = ctx.sections.Get(Section::CameraLinks);
     ConfigFrameIn(section);  // the settings frame stays on top whichever feature comes first
     auto* row = new QWidget(section);

@@ -1,6 +1,5 @@
 #include "help/help_viewer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -13,6 +12,7 @@
 
 #include "help/rtf_reader.h"
 #include "widgets/messages.h"
+#include "widgets/program_data.h"
 #include "widgets/secondary_window.h"
 
 namespace kvx {
@@ -49,7 +49,7 @@ HelpViewer::HelpViewer(Messages& messages, QWidget* window, QObject* parent)
 HelpViewer::~HelpViewer() { delete helpBox_.data(); }
 
 QString HelpViewer::Directory() const {
-    return directory_.isEmpty() ? QCoreApplication::applicationDirPath() : directory_;
+    return directory_.isEmpty() ? ProgramDataDir() : directory_;
 }
 
 bool HelpViewer::Show(const QString& fileName, const QString& caption) {

@@ -24,6 +24,9 @@ MotionModel::MotionModel(const MotionConfig& config) : config_(config) {
     axes_[kTilt].speed = DegPerSecToHundredthsPerMs(config.tiltSpeed);
     ApplyHardEnds();
     for (int i = 0; i < 4; ++i) SetSoftLimit(i, config.softLimits[static_cast<std::size_t>(i)] * 100.0);
+    // Within the mechanical ends, wherever it was asked to stand.
+    axes_[kPan].pos = std::clamp(config.startPan * 100.0, axes_[kPan].hard[kLow], axes_[kPan].hard[kHigh]);
+    axes_[kTilt].pos = std::clamp(config.startTilt * 100.0, axes_[kTilt].hard[kLow], axes_[kTilt].hard[kHigh]);
 }
 
 void MotionModel::ApplyHardEnds() {

@@ -30,6 +30,8 @@ struct MotionConfig {
     double tiltHardDown = -90.0;
     double tiltHardUp = 90.0;
     std::array<double, 4> softLimits{170.0, -170.0, 80.0, -80.0};  // CW, CCW, Up, Down
+    double startPan = 0.0;  // degrees, where the unit stands at power-up
+    double startTilt = 0.0;
     // Automatic moves end this many degrees short of their destination (along
     // the way they came), for tests of how accurately moves end; jogs are exact.
     double arrivalError = 0.0;

@@ -45,6 +45,23 @@ bool ReadSpeed(const QCommandLineParser& p, const QString& name, double* out, QS
     return true;
 }
 
+bool ReadStartPosition(const QCommandLineParser& p, double* pan, double* tilt, QString* error) {
+    const QString name = QStringLiteral("start-position");
+    if (!p.isSet(name)) return true;
+    const QString text = p.value(name);
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool okPan = false, okTilt = false;
+    const double a = parts.size() == 2 ? parts[0].trimmed().toDouble(&okPan) : 0.0;
+    const double b = parts.size() == 2 ? parts[1].trimmed().toDouble(&okTilt) : 0.0;
+    if (!okPan || !okTilt || a < -180.0 || a > 180.0 || b < -90.0 || b > 90.0) {
+        *error = RangeError(name, text, QStringLiteral("pan,tilt in degrees, pan -180..180 and tilt -90..90"));
+        return false;
+    }
+    *pan = a;
+    *tilt = b;
+    return true;
+}
+
 // The largest angle the 24-bit wire form carries.
 constexpr double kMaxDegrees = 83886.07;
 
@@ -127,6 +144,8 @@ std::vector<UnitConfig> SimOptions::UnitConfigs() const {
         c.clearDelayMs = clearDelayMs;
         c.motion.panSpeed = panSpeed;
         c.motion.tiltSpeed = tiltSpeed;
+        c.motion.startPan = startPan;
+        c.motion.startTilt = startTilt;
         c.motion.arrivalError = arrivalError;
         if (softLimits) c.motion.softLimits = *softLimits;
         if (panHardEnds) {
@@ -159,6 +178,9 @@ void AddSimOptions(QCommandLineParser& p) {
         {QStringLiteral("align-delay"),
          QStringLiteral("Milliseconds the encoder alignment and the homing cycle take (default 3000)."),
          QStringLiteral("MS")},
+        {QStringLiteral("start-position"),
+         QStringLiteral("Where the unit stands at power-up, pan and tilt in degrees (default 0,0)."),
+         QStringLiteral("PAN,TILT")},
         {QStringLiteral("homing-index"),
          QStringLiteral("Index points the homing cycle finds: 3 both (default), 1 pan only, 2 tilt only, 0 none."),
          QStringLiteral("0..3")},
@@ -222,6 +244,7 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.alignDelayMs;
     if (!ReadInteger(p, QStringLiteral("align-delay"), 0, 60000, &v, error)) return false;
     r.alignDelayMs = static_cast<int>(v);
+    if (!ReadStartPosition(p, &r.startPan, &r.startTilt, error)) return false;
     v = r.homingIndex;
     if (!ReadInteger(p, QStringLiteral("homing-index"), 0, 3, &v, error)) return false;
     r.homingIndex = static_cast<std::uint8_t>(v);
@@ -309,7 +332,14 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments, SimOptions* opt
         return SimCommandLine::Error;
     }
     if (p.isSet(help)) {
-        *message = p.helpText();
+        *message = p.helpText() + QStringLiteral(
+                                      "\nExamples:\n"
+                                      "  kvx400-sim                          one unit at address 1\n"
+                                      "  kvx400-sim --units 1,2,3            three units on one line\n"
+                                      "  kvx400-sim --camera-config 1 --drop-every 5\n"
+                                      "                                      a one-camera controller losing every fifth reply\n"
+                                      "  kvx400-sim --start-position 45,-10  standing at pan 45, tilt -10\n"
+                                      "Then, with the path it prints: kvx400 --device COM1=/dev/pts/N\n");
         return SimCommandLine::Help;
     }
     if (p.isSet(version)) {

@@ -4,6 +4,8 @@
 //   --unit-address N (repeatable) / --units 1,2,3   one unit per address (multi-drop)
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
 //   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
+//   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
+//   --start-position PAN,TILT
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --homing-index 0..3
 //   --clear-delay MS   --no-demo-content
 //   --arrival-error DEG   --soft-limits CW,CCW,UP,DOWN   --pan-hard-ends CCW,CW
@@ -31,6 +33,8 @@ struct SimOptions {
     double panSpeed = 30.0;
     double tiltSpeed = 15.0;
     int alignDelayMs = 3000;
+    double startPan = 0.0;  // degrees
+    double startTilt = 0.0;
     std::uint8_t homingIndex = 0x03;
     int clearDelayMs = 3000;
     bool demoContent = true;

@@ -110,6 +110,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
         co_return;
     }
     running_ = true;
+    emit started(device, settings.BaudRate);
     view_.setTitleSuffix(QStringLiteral(" Initializing Pan & Tilt"));
     SetProgress(QStringLiteral("Initializing"), QStringLiteral("Pan/Tilt"));
     co_await Yield();

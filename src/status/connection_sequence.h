@@ -58,6 +58,8 @@ public:
     void Cancel();
 
 signals:
+    // The port is open on `device` at `baud` and the sequence has begun.
+    void started(const QString& device, qint32 baud);
     // The unit is a one-camera controller: every feature hides, disables or shows
     // its own controls of that layout. Nothing restores the two-camera layout.
     void oneCameraLayout();

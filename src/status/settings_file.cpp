@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,22 +16,32 @@ namespace {
 
 constexpr int kNoBlock = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString NotRegular() { return QStringLiteral("not a regular file"); }
+
 // Only a regular file (or a link to one) is ever opened: a named pipe in its
 // place would hold start-up in open() or read() for ever, a device would be
 // read or written as if it were ours. The look before opening keeps us off
 // other kinds; opening without blocking and looking again at what was opened
 // covers a swap in between.
-int OpenRegular(const QByteArray& path, int flags) {
+int OpenRegular(const QByteArray& path, int flags, QString* why) {
     struct stat st {};
-    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) return -1;
+    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *why = NotRegular();
+        return -1;
+    }
     int fd = -1;
     do {
         fd = ::open(path.constData(), flags | kNoBlock, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        *why = SystemError(errno);
+        return -1;
+    }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
+        *why = NotRegular();
         return -1;
     }
     return fd;
@@ -59,7 +70,7 @@ PortSettings ParseSettings(std::span<const std::uint8_t> bytes) {
     return s;
 }
 
-PortSettings LoadSettingsFile(const QString& path) {
+PortSettings LoadSettingsFile(const QString& path, QString* error) {
     const QByteArray name = QFile::encodeName(path);
     // Created only where nothing at all stands under the name (not even a
     // dangling link), in one step.
@@ -68,12 +79,18 @@ PortSettings LoadSettingsFile(const QString& path) {
         unsigned char bytes[6];
         qToLittleEndian(std::int16_t(1), bytes);
         qToLittleEndian(std::int32_t(9600), bytes + 2);
-        Transfer(created, bytes, 6, ::write);
-        ::close(created);
+        const bool written = Transfer(created, bytes, 6, ::write) == 6;
+        const int code = errno;
+        if (::close(created) != 0 || !written) {
+            if (error) *error = SystemError(written ? errno : code);
+        }
+    } else if (errno != EEXIST && error) {
+        *error = SystemError(errno);
     }
     std::uint8_t bytes[6] = {};
     qint64 got = 0;
-    const int fd = OpenRegular(name, O_RDONLY);
+    QString why;
+    const int fd = OpenRegular(name, O_RDONLY, &why);
     if (fd >= 0) {
         got = Transfer(fd, bytes, 6, ::read);
         ::close(fd);
@@ -81,14 +98,21 @@ PortSettings LoadSettingsFile(const QString& path) {
     return ParseSettings({bytes, static_cast<std::size_t>(got)});
 }
 
-bool WriteSettingsFile(const QString& path, PortSettings settings) {
+bool WriteSettingsFile(const QString& path, PortSettings settings, QString* error) {
     unsigned char bytes[6];
     qToLittleEndian(settings.PortNumber, bytes);
     qToLittleEndian(settings.BaudRate, bytes + 2);
-    const int fd = OpenRegular(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0) return false;
+    QString why;
+    const int fd = OpenRegular(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC, &why);
+    if (fd < 0) {
+        if (error) *error = why;
+        return false;
+    }
     const bool written = Transfer(fd, bytes, 6, ::write) == 6;
-    return ::close(fd) == 0 && written;
+    const int code = errno;
+    const bool closed = ::close(fd) == 0;
+    if ((!written || !closed) && error) *error = SystemError(written ? errno : code);
+    return closed && written;
 }
 
 PortSettings Repaired(PortSettings s) {

@@ -25,8 +25,10 @@ struct PortSettings {
 // never with a blocking open: a pipe, a device or a directory in its place is
 // unreadable and unwritable, and start-up goes on at once. A field the file
 // does not hold (too short, unreadable) reads as 0, which Repaired() mends.
-PortSettings LoadSettingsFile(const QString& path);
-bool WriteSettingsFile(const QString& path, PortSettings settings);
+// When the file cannot be created, *error (if given) says why.
+PortSettings LoadSettingsFile(const QString& path, QString* error = nullptr);
+// False, with the reason in *error (if given), when the file cannot be written.
+bool WriteSettingsFile(const QString& path, PortSettings settings, QString* error = nullptr);
 // The file's bytes as settings: port i16 and baud i32, little-endian; a field
 // that is not there in full is 0.
 PortSettings ParseSettings(std::span<const std::uint8_t> bytes);

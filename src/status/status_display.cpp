@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "codec/byte_utils.h"
 #include "link/link.h"
 #include "widgets/indicator_lamp.h"
@@ -85,6 +87,8 @@ void StatusDisplay::BuildPanel(QWidget* panel) {
     v->addWidget(BuildPositionGrid(box));
     panGauge_ = new AngularGauge(box);
     panGauge_->setObjectName(QStringLiteral("PanGauge"));
+    // As wide as the column, but no taller than this: the column has more to show.
+    panGauge_->setMaximumHeight(230);
     v->addWidget(panGauge_);
     v->addWidget(BuildIndicatorGrid(box));
     v->addWidget(BuildLensGrid(box));
@@ -119,41 +123,76 @@ QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    auto lampAt = [&](Indicator i, const QString& name, int row, int col) {
+    using State = IndicatorLamp::State;
+    auto lampAt = [&](Indicator i, const QString& name, const QString& what, std::vector<State> states, int row,
+                      int col) {
         auto* l = new IndicatorLamp(w);
         l->setObjectName(QString::fromLatin1(IndicatorName(i)));
         l->setAccessibleName(name);
+        // Every lamp is grey until the first status reply.
+        if (std::none_of(states.begin(), states.end(), [](const State& st) { return st.color == FromBgr(lamp::Grey); }))
+            states.push_back({FromBgr(lamp::Grey), false, QStringLiteral("no status from the unit yet")});
+        l->setStates(what, std::move(states));
         lamps_[std::size_t(i)] = l;
         g->addWidget(l, row, col, Qt::AlignCenter);
     };
     auto caption = [&](const QString& text, int row, int col) { g->addWidget(Caption(text, w), row, col); };
+    // A limit lamp: red and yellow for the limits, green while moving that way.
+    auto limit = [](const char* moving) {
+        return std::vector<State>{{FromBgr(lamp::Red), true, QStringLiteral("hard limit reached")},
+                                  {FromBgr(lamp::Yellow), true, QStringLiteral("soft limit reached")},
+                                  {FromBgr(lamp::Green), true, QString::fromLatin1(moving)},
+                                  {FromBgr(lamp::Grey), false, QStringLiteral("no limit, not moving this way")}};
+    };
+    // A fault lamp: dark red is its normal, quiet state.
+    auto fault = [](const QString& what) {
+        return std::vector<State>{{FromBgr(lamp::Red), true, what},
+                                  {FromBgr(lamp::DarkRed), false, QStringLiteral("no ") + what + QStringLiteral(" (normal)")}};
+    };
 
     // Limits and motion per direction.
     caption(QStringLiteral("CCW"), 0, 0);
     caption(QStringLiteral("CW"), 0, 1);
     caption(QStringLiteral("Up"), 0, 2);
     caption(QStringLiteral("Down"), 0, 3);
-    lampAt(Indicator::CCWLed, QStringLiteral("CCW limit indicator"), 1, 0);
-    lampAt(Indicator::CWLed, QStringLiteral("CW limit indicator"), 1, 1);
-    lampAt(Indicator::UpLed, QStringLiteral("Up limit indicator"), 1, 2);
-    lampAt(Indicator::DownLed, QStringLiteral("Down limit indicator"), 1, 3);
+    lampAt(Indicator::CCWLed, QStringLiteral("CCW limit indicator"), QStringLiteral("CCW limit and motion"),
+           limit("moving counter-clockwise"), 1, 0);
+    lampAt(Indicator::CWLed, QStringLiteral("CW limit indicator"), QStringLiteral("CW limit and motion"),
+           limit("moving clockwise"), 1, 1);
+    lampAt(Indicator::UpLed, QStringLiteral("Up limit indicator"), QStringLiteral("Up limit and motion"),
+           limit("moving up"), 1, 2);
+    lampAt(Indicator::DownLed, QStringLiteral("Down limit indicator"), QStringLiteral("Down limit and motion"),
+           limit("moving down"), 1, 3);
 
     // Faults per axis.
     caption(QStringLiteral("Timeout"), 2, 1);
     caption(QStringLiteral("Dir Fault"), 2, 2);
     g->addWidget(Caption(QStringLiteral("Pan"), w, Qt::AlignRight | Qt::AlignVCenter), 3, 0);
     g->addWidget(Caption(QStringLiteral("Tilt"), w, Qt::AlignRight | Qt::AlignVCenter), 4, 0);
-    lampAt(Indicator::PTOLed, QStringLiteral("Pan timeout indicator"), 3, 1);
-    lampAt(Indicator::PDELed, QStringLiteral("Pan direction fault indicator"), 3, 2);
-    lampAt(Indicator::TTOLed, QStringLiteral("Tilt timeout indicator"), 4, 1);
-    lampAt(Indicator::TDELed, QStringLiteral("Tilt direction fault indicator"), 4, 2);
+    lampAt(Indicator::PTOLed, QStringLiteral("Pan timeout indicator"), QStringLiteral("Pan timeout"),
+           fault(QStringLiteral("pan timeout fault")), 3, 1);
+    lampAt(Indicator::PDELed, QStringLiteral("Pan direction fault indicator"), QStringLiteral("Pan direction fault"),
+           fault(QStringLiteral("pan direction fault")), 3, 2);
+    lampAt(Indicator::TTOLed, QStringLiteral("Tilt timeout indicator"), QStringLiteral("Tilt timeout"),
+           fault(QStringLiteral("tilt timeout fault")), 4, 1);
+    lampAt(Indicator::TDELed, QStringLiteral("Tilt direction fault indicator"), QStringLiteral("Tilt direction fault"),
+           fault(QStringLiteral("tilt direction fault")), 4, 2);
 
     caption(QStringLiteral("Destination"), 5, 0);
     caption(QStringLiteral("Executing"), 5, 1);
     caption(QStringLiteral("SL Override"), 5, 2);
-    lampAt(Indicator::DesLed, QStringLiteral("Destination indicator"), 6, 0);
-    lampAt(Indicator::ExecLed, QStringLiteral("Executing indicator"), 6, 1);
-    lampAt(Indicator::SLOverLed, QStringLiteral("Soft limit override indicator"), 6, 2);
+    lampAt(Indicator::DesLed, QStringLiteral("Destination indicator"), QStringLiteral("Destination"),
+           {{FromBgr(lamp::Yellow), true, QStringLiteral("the last reply reported the destination")},
+            {FromBgr(lamp::Olive), false, QStringLiteral("the last reply reported the position")}},
+           6, 0);
+    lampAt(Indicator::ExecLed, QStringLiteral("Executing indicator"), QStringLiteral("Executing"),
+           {{FromBgr(lamp::Green), true, QStringLiteral("a move is executing")},
+            {FromBgr(lamp::DarkGreen), false, QStringLiteral("no move executing")}},
+           6, 1);
+    lampAt(Indicator::SLOverLed, QStringLiteral("Soft limit override indicator"), QStringLiteral("Soft limit override"),
+           {{FromBgr(lamp::Red), true, QStringLiteral("soft limits overridden")},
+            {FromBgr(lamp::DarkRed), false, QStringLiteral("soft limits in force")}},
+           6, 2);
 
     // The legend of the limit lamps' colours.
     auto* legend = new QHBoxLayout;
@@ -163,10 +202,12 @@ QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
     } entries[] = {{lamp::Red, "Hard Limit"}, {lamp::Yellow, "Soft Limit"}, {lamp::Green, "Moving"}};
     for (const auto& e : entries) {
         auto* l = new IndicatorLamp(w);
+        const QString text = QString::fromLatin1(e.text);
+        l->setAccessibleName(QStringLiteral("%1 legend").arg(text));
+        l->setStates(QStringLiteral("Legend of the limit lamps"), {{FromBgr(e.bgr), true, text.toLower()}});
         l->setColor(FromBgr(e.bgr));
-        l->setAccessibleName(QStringLiteral("%1 legend").arg(QString::fromLatin1(e.text)));
         legend->addWidget(l);
-        legend->addWidget(Caption(QString::fromLatin1(e.text), w, Qt::AlignLeft | Qt::AlignVCenter));
+        legend->addWidget(Caption(text, w, Qt::AlignLeft | Qt::AlignVCenter));
     }
     legend->addStretch(1);
     g->addLayout(legend, 7, 0, 1, 4);
@@ -188,6 +229,7 @@ QWidget* StatusDisplay::BuildLensGrid(QWidget* parent) {
     for (std::size_t i = 0; i < 4; ++i) {
         auto* led = Led(names[i], QString::fromLatin1(roles[i]), w);
         led->setDecimals(0);  // a lens position is a byte, 0..255
+        led->setRange(0, 255);
         led->setDigitCount(3);
         lensLeds_[i] = led;
         g->addWidget(led, 1, int(i));

@@ -1,5 +1,7 @@
 #include "ui/features.h"
 
+#include <QMainWindow>
+
 #include "analyzer/protocol_analyzer.h"
 #include "camera/camera_link_settings.h"
 #include "camera/camera_pass_through.h"
@@ -38,11 +40,13 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
     : jogPoll_(link, jogState_),
       status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
               sections.Get(Section::CameraReceived)),
-      connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(std::move(view), status_)),
+      connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(view, status_)),
       help_(messages, window),
       context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs, &help_} {
     QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
                      &StatusDisplay::ApplyOneCameraLayout);
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor);
     BuildAll();
 }
 
@@ -50,6 +54,7 @@ Features::~Features() {
     // Waiting sequences end before the features they run in go away.
     connection_.Cancel();
     features_.clear();
+    statusBar_.reset();
 }
 
 // Every feature, one line each; the order does not matter to the layout.

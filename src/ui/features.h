@@ -16,6 +16,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "ui/link_status_bar.h"
 
 namespace kvx {
 
@@ -32,6 +33,8 @@ public:
     StartupRegistry& Startup() { return startup_; }
     ConnectionSequence& Connection() { return connection_; }
     StatusDisplay& Status() { return status_; }
+    // The link's account in the window's status bar (none without a main window).
+    LinkStatusBar* StatusBar() const { return statusBar_.get(); }
     HelpViewer& Help() { return help_; }
 
     // The feature of type T, if one was built (tests, the shell's key bindings).
@@ -63,6 +66,7 @@ private:
     ConnectionSequence connection_;
     HelpViewer help_;
     FeatureContext context_;
+    std::unique_ptr<LinkStatusBar> statusBar_;
     std::vector<std::unique_ptr<QObject>> features_;
 };
 

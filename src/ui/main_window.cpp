@@ -6,14 +6,21 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
+#include "ui/about_box.h"
+#include "ui/key_bindings.h"
+#include "ui/window_fit.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -27,14 +34,64 @@ const char* const kPageCaptions[MainWindow::kPageCount] = {
 MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent), devices_(devices), settingsPath_(std::move(settingsPath)), link_(port) {
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
     BuildMenus();
+    AddHelpMenu(this);
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
+    connect(&features_->Connection(), &ConnectionSequence::started, this, [this] {
+        lostReason_.clear();
+        UpdateStartDescription();
+    });
+    // After the sequence has seen the port go (it ends quietly), the window shows why.
+    connect(&link_, &Link::portFailed, this, &MainWindow::OnLinkLost);
     Load();
+    FitLayout();
+    BindWindowKeys(this);
+}
+
+// Once the features have filled the column beside the tabs: it is as wide as
+// its content, the Start button keeps one size, and the window fits the screen.
+void MainWindow::FitLayout() {
+    QWidget* panel = sideScroll_->widget();
+    // Room for the scroll bar beside the content, which must never be cut at the side.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sideScroll_);
+    sideScroll_->setMinimumWidth(panel->sizeHint().width() + bar + 2 * sideScroll_->frameWidth() + 6);
+    FixButtonSize(startBut_, LinkGoodIcon());
+    const QScreen* s = screen();
+    resize(FittedSize(kDefaultSize, s ? s->availableGeometry().size() : kDefaultSize));
+}
+
+void MainWindow::SetGeometryStore(QSettings* store) {
+    geometryStore_ = store;
+    if (!store) return;
+    RestoreWindowGeometry(this, *store);
+    const QScreen* s = screen();
+    if (s) resize(size().boundedTo(s->availableGeometry().size()));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    startBut_->setFocus(Qt::OtherFocusReason);
+    // The frame is known, and the column laid out, only once the window is mapped.
+    QTimer::singleShot(0, this, [this] {
+        KeepOnScreen(this);
+        ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (geometryStore_) SaveWindowGeometry(this, *geometryStore_);
+    QMainWindow::closeEvent(event);
 }
 
 MainWindow::~MainWindow() {
+    // Hidden first, while the features still live: hiding deactivates the window,
+    // and controls that act on that (the jog pads stop) reach into feature state.
+    hide();
     // Waiting sequences end before the controls they touch go away.
     features_->Connection().Cancel();
     link_.Close();
@@ -78,21 +135,31 @@ void MainWindow::BuildWindow() {
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
 
+    // Every page and the column beside the tabs scroll when the screen is short,
+    // so each control stays within reach however small the window.
     tabs_ = new QTabWidget(central);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     tabs_->setAccessibleName(QStringLiteral("Pages"));
+    std::vector<QWidget*> pages;
     for (const char* caption : kPageCaptions) {
-        auto* page = new QWidget(tabs_);
-        page->setObjectName(QStringLiteral("Page%1").arg(caption).remove(' '));
-        tabs_->addTab(page, QString::fromLatin1(caption));
+        const QString name = QStringLiteral("Page%1").arg(QString::fromLatin1(caption)).remove(QLatin1Char(' '));
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        auto* scroll = ScrollingPage(page, tabs_, QStringLiteral("the %1 page").arg(QString::fromLatin1(caption)));
+        scroll->setObjectName(name + QStringLiteral("Scroll"));
+        tabs_->addTab(scroll, QString::fromLatin1(caption));
+        pages.push_back(page);
     }
     row->addWidget(tabs_, 1);
 
     auto* side = new QVBoxLayout;
-    auto* panel = new QWidget(central);
+    auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("SidePanel"));
-    side->addWidget(panel, 1);
-    sections_ = std::make_unique<ShellSections>(tabs_, panel);
+    sideScroll_ = ScrollingPage(panel, central, QStringLiteral("the status column"));
+    sideScroll_->setObjectName(QStringLiteral("SidePanelScroll"));
+    sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->addWidget(sideScroll_, 1);
+    sections_ = std::make_unique<ShellSections>(pages, panel);
 
     auto* buttons = new QHBoxLayout;
     startBut_ = new QPushButton(QStringLiteral("Start"), central);
@@ -110,8 +177,13 @@ void MainWindow::BuildWindow() {
     side->addLayout(buttons);
     row->addLayout(side);
     setCentralWidget(central);
-    statusBar();
-    resize(1180, 760);
+    settingsStatus_ = new QLabel(statusBar());
+    settingsStatus_->setObjectName(QStringLiteral("SettingsStatus"));
+    settingsStatus_->setTextFormat(Qt::PlainText);
+    settingsStatus_->hide();
+    statusBar()->addPermanentWidget(settingsStatus_, 1);
+    settingsStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    settingsStatus_->setMinimumWidth(1);
 
     connect(&link_, &Link::pictureChanged, this, &MainWindow::ShowLinkPicture);
     connect(&link_, &Link::exited, this, &QWidget::close);
@@ -125,13 +197,18 @@ void MainWindow::Load() {
     tabs_->setCurrentIndex(1);
     tabs_->setEnabled(false);
 
-    settings_ = Repaired(LoadSettingsFile(settingsPath_));
+    QString error;
+    settings_ = Repaired(LoadSettingsFile(settingsPath_, &error));
+    if (!error.isEmpty())
+        settingsStatus_->setText(QStringLiteral("Settings file %1 could not be created: %2").arg(settingsPath_, error));
+    settingsStatus_->setVisible(!error.isEmpty());
     UncheckAllCOM();
     menuCOM_[std::size_t(settings_.PortNumber)]->setChecked(true);
     UncheckAllBPS();
     const int baud = BaudIndex(settings_.BaudRate);
     if (baud >= 0) menuBPS_[std::size_t(baud)]->setChecked(true);
     SetTitleSuffix(QStringLiteral(" Offline"));
+    UpdateStartDescription();
 }
 
 void MainWindow::UncheckAllCOM() {
@@ -146,7 +223,7 @@ void MainWindow::MenuCOMClick(int index) {
     UncheckAllCOM();
     menuCOM_[std::size_t(index)]->setChecked(true);
     settings_.PortNumber = std::int16_t(index);
-    WriteSettingsFile(settingsPath_, settings_);
+    SaveSettings();
     SetTitleSuffix(QString());
 }
 
@@ -154,8 +231,20 @@ void MainWindow::MenuBPSClick(int index) {
     UncheckAllBPS();
     menuBPS_[std::size_t(index)]->setChecked(true);
     settings_.BaudRate = kBaudRates[std::size_t(index)];
-    WriteSettingsFile(settingsPath_, settings_);
+    SaveSettings();
     SetTitleSuffix(QString());
+}
+
+void MainWindow::SaveSettings() {
+    QString error;
+    if (WriteSettingsFile(settingsPath_, settings_, &error)) {
+        settingsStatus_->clear();
+        settingsStatus_->hide();
+        return;
+    }
+    // The choice still holds for this run; only the next run will not know it.
+    settingsStatus_->setText(QStringLiteral("Settings not saved to %1: %2").arg(settingsPath_, error));
+    settingsStatus_->show();
 }
 
 void MainWindow::SetTitleSuffix(const QString& suffix) {
@@ -166,20 +255,37 @@ void MainWindow::SetTitleSuffix(const QString& suffix) {
 void MainWindow::UpdateTitle() { setWindowTitle(WindowTitle(settings_, titleSuffix_)); }
 
 void MainWindow::ShowLinkPicture(LinkPicture picture) {
+    picture_ = picture;
     switch (picture) {
-    case LinkPicture::Good:
-        startBut_->setIcon(LinkGoodIcon());
-        startBut_->setAccessibleDescription(QStringLiteral("Link good"));
-        break;
-    case LinkPicture::Error:
-        startBut_->setIcon(LinkErrorIcon());
-        startBut_->setAccessibleDescription(QStringLiteral("Link error"));
-        break;
-    case LinkPicture::None:
-        startBut_->setIcon(QIcon());
-        startBut_->setAccessibleDescription(QString());
-        break;
+    case LinkPicture::Good: startBut_->setIcon(LinkGoodIcon()); break;
+    case LinkPicture::Error: startBut_->setIcon(LinkErrorIcon()); break;
+    case LinkPicture::None: startBut_->setIcon(QIcon()); break;
     }
+    UpdateStartDescription();
+}
+
+// The description keeps the tooltip and adds the state of the link.
+void MainWindow::UpdateStartDescription() {
+    QString state;
+    if (!lostReason_.isEmpty()) {
+        state = QStringLiteral("Link lost: %1. Press Start to reconnect.").arg(lostReason_);
+    } else if (picture_ == LinkPicture::Good) {
+        state = QStringLiteral("Link good.");
+    } else if (picture_ == LinkPicture::Error) {
+        state = QStringLiteral("Link error.");
+    }
+    const QString tip = startBut_->toolTip();
+    startBut_->setAccessibleDescription(state.isEmpty() ? tip : tip + QStringLiteral(". ") + state);
+}
+
+// A device that failed while open: the port is closed, so commands would go
+// nowhere; the window goes offline and says why.
+void MainWindow::OnLinkLost(const QString& reason) {
+    lostReason_ = reason;
+    tabs_->setEnabled(false);
+    unsetCursor();
+    SetTitleSuffix(QStringLiteral(" Offline"));
+    UpdateStartDescription();
 }
 
 void MainWindow::ExitButClick() {

@@ -15,6 +15,9 @@
 #include "ui/page_sections.h"
 
 class QAction;
+class QLabel;
+class QScrollArea;
+class QSettings;
 class QPushButton;
 class QTabWidget;
 
@@ -46,12 +49,22 @@ public:
     QWidget* Page(int index) const;
     QPushButton* StartButton() const { return startBut_; }
 
+    // Where the window geometry is kept between runs (the user's settings); the
+    // geometry saved there is restored at once and saved again on close.
+    void SetGeometryStore(QSettings* store);
+
     void MenuCOMClick(int index);
     void MenuBPSClick(int index);
     void ExitButClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    static constexpr QSize kDefaultSize{1180, 820};
     void Load();
+    void FitLayout();
     void BuildMenus();
     void BuildWindow();
     ConnectionView MakeConnectionView();
@@ -59,6 +72,9 @@ private:
     void UncheckAllCOM();
     void UncheckAllBPS();
     void ShowLinkPicture(LinkPicture picture);
+    void OnLinkLost(const QString& reason);
+    void UpdateStartDescription();
+    void SaveSettings();
 
     const DeviceMap& devices_;
     QString settingsPath_;
@@ -71,6 +87,12 @@ private:
     QTabWidget* tabs_ = nullptr;
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;
+    QLabel* settingsStatus_ = nullptr;
+    QScrollArea* sideScroll_ = nullptr;
+    QSettings* geometryStore_ = nullptr;
+    bool shownOnce_ = false;
+    LinkPicture picture_ = LinkPicture::None;
+    QString lostReason_;
     std::unique_ptr<ShellSections> sections_;
     std::unique_ptr<Features> features_;
 };

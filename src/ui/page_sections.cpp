@@ -1,7 +1,7 @@
 #include "ui/page_sections.h"
 
 #include <QBoxLayout>
-#include <QTabWidget>
+#include <QWidget>
 
 #include <initializer_list>
 #include <vector>
@@ -41,12 +41,12 @@ const char* SectionName(Section s) {
 
 }  // namespace
 
-ShellSections::ShellSections(QTabWidget* tabs, QWidget* panel) {
-    const auto& pages = PageRows();
-    for (std::size_t p = 0; p < pages.size() && int(p) < tabs->count(); ++p) {
-        QWidget* page = tabs->widget(int(p));
+ShellSections::ShellSections(const std::vector<QWidget*>& pages, QWidget* panel) {
+    const auto& rows = PageRows();
+    for (std::size_t p = 0; p < rows.size() && p < pages.size(); ++p) {
+        QWidget* page = pages[p];
         auto* column = new QVBoxLayout(page);
-        for (const Row& row : pages[p]) {
+        for (const Row& row : rows[p]) {
             auto* line = new QHBoxLayout;
             for (Section s : row) line->addWidget(Make(s, page), 1);
             column->addLayout(line);

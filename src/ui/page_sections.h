@@ -3,18 +3,17 @@
 // them, the empty places the features build into, each in a fixed position.
 
 #include <array>
+#include <vector>
 
 #include "status/feature_context.h"
-
-class QTabWidget;
 
 namespace kvx {
 
 class ShellSections final : public PageSections {
 public:
-    // Fills every page of `tabs` (in page order) and `panel`, the column beside
-    // the tabs; both have no layout yet.
-    ShellSections(QTabWidget* tabs, QWidget* panel);
+    // Fills every page (the content of each tab, in page order) and `panel`, the
+    // column beside the tabs; none has a layout yet.
+    ShellSections(const std::vector<QWidget*>& pages, QWidget* panel);
     QWidget* Get(Section section) const override { return widgets_[std::size_t(section)]; }
 
 private:

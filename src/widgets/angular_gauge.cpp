@@ -1,5 +1,7 @@
 #include "widgets/angular_gauge.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <cmath>
@@ -30,9 +32,20 @@ auto* itemAt(Array& items, int index) {
     return index >= 0 && index < int(items.size()) ? &items[std::size_t(index)] : nullptr;
 }
 
+// A picture to read (its description says where the pointers stand), not a panel.
+QAccessibleInterface* gaugeAccessibleFactory(const QString&, QObject* object) {
+    if (auto* gauge = qobject_cast<AngularGauge*>(object)) return new QAccessibleWidget(gauge, QAccessible::Graphic);
+    return nullptr;
+}
+
 }  // namespace
 
 AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent), state_(GaugeState::defaults()) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(gaugeAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAccessibleName(QStringLiteral("Pan and tilt gauge"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

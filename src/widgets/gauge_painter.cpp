@@ -34,8 +34,13 @@ struct ScaleLook {
     double needleOuter;
 };
 
-constexpr ScaleLook kPan{0, {-90.0, -360.0}, 45.0, 100.0, 70.0, 9, 62.0, 99.0};
-constexpr ScaleLook kTilt{2, {-95.0, 190.0}, 30.0, 58.0, 31.0, 6, 0.0, 57.0};
+// The needles stay outside the numbers (pan) or beyond them (tilt), so a pointer
+// never hides the label it points at.
+constexpr ScaleLook kPan{0, {-90.0, -360.0}, 45.0, 100.0, 68.0, 9, 79.0, 99.0};
+constexpr ScaleLook kTilt{2, {-95.0, 190.0}, 45.0, 58.0, 27.0, 7, 37.0, 57.0};
+
+// Numbers stay readable however small the gauge: never below this many pixels.
+constexpr double kMinLabelPixels = 8.0;
 
 const QColor kTickColor(0xe6, 0xe8, 0xea);
 
@@ -86,13 +91,18 @@ void drawBand(QPainter& p, const ScaleLook& look, const GaugeState& state, const
     p.drawPath(ring);
 }
 
+int labelPixelSize(const ScaleLook& look, double unit) {
+    return int(std::lround(std::max(kMinLabelPixels, look.labelPixels * unit)));
+}
+
 // Picks tick spacing that keeps the count readable however wide the scale is set.
 double stepFor(double span, double step) {
     while (span / step > 72.0) step *= 10.0;
     return step;
 }
 
-void drawTicks(QPainter& p, const ScaleLook& look, const GaugeState& state) {
+// `base` is the painter's transform before the dial's own, `unit` pixels per dial unit.
+void drawTicks(QPainter& p, const ScaleLook& look, const GaugeState& state, const QTransform& base, double unit) {
     const GaugeScale& scale = state.scales[std::size_t(look.scale)];
     const double lo = std::min(scale.minimum, scale.maximum);
     const double hi = std::max(scale.minimum, scale.maximum);
@@ -108,9 +118,10 @@ void drawTicks(QPainter& p, const ScaleLook& look, const GaugeState& state) {
     const double a0 = angleOf(look, state, scale.minimum);
     p.drawArc(circle(look.tickOuter), int(std::lround(a0 * 16)), int(std::lround(look.arc.sweepDeg * 16)));
 
+    // Labels are drawn without the dial's scaling, at a whole pixel size, so they
+    // are hinted and sharp at any size and device pixel ratio.
     QFont font = p.font();
-    font.setPixelSize(look.labelPixels);
-    p.setFont(font);
+    font.setPixelSize(labelPixelSize(look, unit));
     const QFontMetricsF metrics(font);
 
     // The count cap only matters where doubles run out of precision (huge scale ends).
@@ -125,9 +136,13 @@ void drawTicks(QPainter& p, const ScaleLook& look, const GaugeState& state) {
         if (!isMajor || v < labelLo || v > labelHi) continue;
 
         const QString text = QString::number(v, 'g', 6);
+        const QPointF at = p.transform().map(polar(look.labelRadius, a));
         const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-        const QRectF box(polar(look.labelRadius, a) - QPointF(size.width() / 2, size.height() / 2), size);
-        p.drawText(box, Qt::AlignCenter, text);
+        p.save();
+        p.setTransform(base);
+        p.setFont(font);
+        p.drawText(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter, text);
+        p.restore();
     }
 }
 
@@ -164,11 +179,17 @@ void drawCaptions(QPainter& p) {
 
 }  // namespace
 
+int gaugeLabelPixels(double side, bool tilt) {
+    return labelPixelSize(tilt ? kTilt : kPan, side / (2 * kBezel));
+}
+
 void paintGauge(QPainter& p, const QRectF& area, const GaugeState& state) {
     const double side = std::min(area.width(), area.height());
     if (side <= 0.0) return;
 
     p.save();
+    const QTransform base = p.transform();
+    const double unit = side / (2 * kBezel);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(area.center());
@@ -177,8 +198,8 @@ void paintGauge(QPainter& p, const QRectF& area, const GaugeState& state) {
     drawFace(p);
     for (int band : {0, 1, 2, 6}) drawBand(p, kPan, state, state.bands[std::size_t(band)]);
     for (int band : {3, 4, 5, 7}) drawBand(p, kTilt, state, state.bands[std::size_t(band)]);
-    drawTicks(p, kPan, state);
-    drawTicks(p, kTilt, state);
+    drawTicks(p, kPan, state, base, unit);
+    drawTicks(p, kTilt, state, base, unit);
     drawCaptions(p);
     // Current position last, so it is never covered.
     drawPointers(p, kPan, state, {1, 2, 3, 0});

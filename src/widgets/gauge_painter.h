@@ -16,4 +16,7 @@ struct GaugeState;
 // right, minimum below and maximum above, 190 degrees of arc (so -95..95 is true to angle).
 void paintGauge(QPainter& painter, const QRectF& area, const GaugeState& state);
 
+// The pixel size of the scale numbers on a gauge `side` pixels across.
+int gaugeLabelPixels(double side, bool tilt);
+
 }  // namespace kvx

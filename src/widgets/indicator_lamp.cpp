@@ -1,6 +1,9 @@
 #include "widgets/indicator_lamp.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
+#include <QStringList>
 
 #include <array>
 
@@ -20,9 +23,21 @@ constexpr std::array<NamedColor, 7> kNames = {{
     {qRgb(0x80, 0x80, 0x00), "olive"},
     {qRgb(0x00, 0x80, 0x00), "dark green"},
 }};
+// A lamp is a picture to read, not a panel: assistive technology lists it by its
+// name, with the state in its description. (Qt's Indicator role does not cross the
+// AT-SPI bridge; it arrives as "unknown".)
+QAccessibleInterface* lampAccessibleFactory(const QString&, QObject* object) {
+    if (auto* lamp = qobject_cast<IndicatorLamp*>(object)) return new QAccessibleWidget(lamp, QAccessible::Graphic);
+    return nullptr;
+}
 }  // namespace
 
 IndicatorLamp::IndicatorLamp(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(lampAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setColor(QColor(0xE0, 0xE0, 0xE0));
 }
@@ -36,8 +51,29 @@ QString IndicatorLamp::colorName(const QColor& color) {
 void IndicatorLamp::setColor(const QColor& color) {
     if (color == color_) return;
     color_ = color;
-    setAccessibleDescription(colorName(color_));
+    setAccessibleDescription(stateDescription());
     update();
+}
+
+void IndicatorLamp::setStates(const QString& what, std::vector<State> states) {
+    states_ = std::move(states);
+    QStringList lines{what};
+    for (const State& s : states_) {
+        QString name = colorName(s.color);
+        name[0] = name[0].toUpper();
+        lines << QStringLiteral("%1: %2").arg(name, s.meaning);
+    }
+    setToolTip(lines.join(QLatin1Char('\n')));
+    setAccessibleDescription(stateDescription());
+}
+
+QString IndicatorLamp::stateDescription() const {
+    for (const State& s : states_) {
+        if (s.color.rgb() == color_.rgb())
+            return QStringLiteral("%1, %2: %3")
+                .arg(s.on ? QStringLiteral("on") : QStringLiteral("off"), colorName(color_), s.meaning);
+    }
+    return colorName(color_);
 }
 
 void IndicatorLamp::paintEvent(QPaintEvent*) {

@@ -48,6 +48,8 @@ private slots:
         QTest::newRow("zero speed") << QStringList{"--pan-speed", "0"} << "pan-speed";
         QTest::newRow("clear delay over a minute") << QStringList{"--clear-delay", "60001"} << "clear-delay";
         QTest::newRow("stray argument") << QStringList{"stray"} << "stray";
+        QTest::newRow("start position off the end") << QStringList{"--start-position", "200,0"} << "start-position";
+        QTest::newRow("start position one angle") << QStringList{"--start-position", "12"} << "start-position";
         QTest::newRow("homing index 4") << QStringList{"--homing-index", "4"} << "homing-index";
     }
     void badOptions() {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "sim_fixture.h"
+#include "sim/motion_model.h"
 
 using namespace kvx;
 using namespace kvx::simtest;
@@ -27,6 +28,18 @@ Bytes JogFor(UnitOnWire& w, int seconds, std::uint8_t control, const Bytes& jog)
 class TestUnitMotion : public QObject {
     Q_OBJECT
 private slots:
+    // Where the unit stands at power-up (--start-position), within its mechanical ends.
+    void startPosition() {
+        sim::MotionConfig c;
+        c.startPan = 45.5;
+        c.startTilt = -10.25;
+        const sim::MotionModel m(c);
+        QCOMPARE(m.Position(sim::MotionModel::kPan), 4550.0);
+        QCOMPARE(m.Position(sim::MotionModel::kTilt), -1025.0);
+        c.startTilt = -120.0;
+        QCOMPARE(sim::MotionModel(c).Position(sim::MotionModel::kTilt), -9000.0);
+    }
+
     void moveReachesDestinationAndClearsMovingBits() {
         UnitOnWire w;
         // Pan 10.00, tilt 5.00: a destination reply, moving CW and up, executing.

@@ -129,6 +129,34 @@ private slots:
         QCOMPARE(f.calls, (QStringList{"position 100 -100", "entry 100 -100", "indicators, fault 1"}));
     }
 
+    // Assistive technology reads what each lamp's colour means; the tooltip lists
+    // every meaning, so a dark red fault lamp reads as the normal state it is.
+    void lampsSayWhatTheyMean() {
+        Fixture f;
+        auto description = [&f](const char* name) {
+            return f.Find<IndicatorLamp>(QString::fromLatin1(name))->accessibleDescription();
+        };
+        QCOMPARE(description("PTOLed"), QStringLiteral("off, grey: no status from the unit yet"));
+        Status s;
+        s.panStatus = 0x20;   // CW hard limit
+        s.tiltStatus = 0x08;  // tilt timeout
+        s.moveStatus = 0x04;  // moving CCW
+        f.Reply(s);
+        QCOMPARE(description("CWLed"), QStringLiteral("on, red: hard limit reached"));
+        QCOMPARE(description("CCWLed"), QStringLiteral("on, green: moving counter-clockwise"));
+        QCOMPARE(description("UpLed"), QStringLiteral("off, grey: no limit, not moving this way"));
+        QCOMPARE(description("PTOLed"), QStringLiteral("off, dark red: no pan timeout fault (normal)"));
+        QCOMPARE(description("TTOLed"), QStringLiteral("on, red: tilt timeout fault"));
+        QCOMPARE(description("ExecLed"), QStringLiteral("off, dark green: no move executing"));
+        const QString tip = f.Find<IndicatorLamp>(QStringLiteral("PDELed"))->toolTip();
+        QVERIFY2(tip.startsWith("Pan direction fault\nRed: pan direction fault\nDark red: no pan direction fault"),
+                 qPrintable(tip));
+        for (auto* lamp : f.host.findChildren<IndicatorLamp*>()) {
+            QVERIFY2(!lamp->toolTip().isEmpty(), qPrintable(lamp->accessibleName()));
+            QVERIFY2(lamp->accessibleDescription().contains(": "), qPrintable(lamp->accessibleName()));
+        }
+    }
+
     void destinationReplyChangesOnlyDestination() {
         Fixture f;
         Status pos;
@@ -271,15 +299,15 @@ private slots:
     void controls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessibleName");
-        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QString>("toolTip");  // its first line
         QTest::newRow("PanPosLED") << "PanPosLED" << "Pan position" << "Indicates Current Pan Position";
         QTest::newRow("TiltPosLED") << "TiltPosLED" << "Tilt position" << "Indicates Current Tilt Position";
         QTest::newRow("PDesLed") << "PDesLed" << "Pan destination" << "Indicates Pan Destination";
         QTest::newRow("TDesLed") << "TDesLed" << "Tilt destination" << "Indicates Tilt Destination";
         QTest::newRow("Z2LED") << "Z2LED" << "Cam 2 zoom" << "";
-        QTest::newRow("CWLed") << "CWLed" << "CW limit indicator" << "";
-        QTest::newRow("TDELed") << "TDELed" << "Tilt direction fault indicator" << "";
-        QTest::newRow("SLOverLed") << "SLOverLed" << "Soft limit override indicator" << "";
+        QTest::newRow("CWLed") << "CWLed" << "CW limit indicator" << "CW limit and motion";
+        QTest::newRow("TDELed") << "TDELed" << "Tilt direction fault indicator" << "Tilt direction fault";
+        QTest::newRow("SLOverLed") << "SLOverLed" << "Soft limit override indicator" << "Soft limit override";
     }
     void controls() {
         QFETCH(QString, name);
@@ -287,7 +315,7 @@ private slots:
         const QWidget* w = f.Find<QWidget>(name);
         QVERIFY(w);
         QTEST(w->accessibleName(), "accessibleName");
-        QTEST(w->toolTip(), "toolTip");
+        QTEST(w->toolTip().section(QLatin1Char('\n'), 0, 0), "toolTip");
         QCOMPARE(f.display.Label2(0)->text(), QStringLiteral("Pan"));
         QCOMPARE(f.display.Label2(1)->objectName(), QStringLiteral("Label2(1)"));
     }

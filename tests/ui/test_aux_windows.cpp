@@ -84,7 +84,7 @@ private slots:
         auto* but = f.Find<QPushButton>("MoveMonBut");
         QVERIFY(list && but);
         f.window.Tabs()->setEnabled(true);  // as once online
-        QCOMPARE(f.window.Tabs()->indexOf(f.Find<QWidget>("MoveMonitorSection")->parentWidget()), 8);
+        QVERIFY(f.window.Tabs()->widget(8)->isAncestorOf(f.Find<QWidget>("MoveMonitorSection")));
         f.Status(10.0f, 5.0f, true);
         for (int i = 0; i < 4; ++i) f.Status(9.0f + float(i) * 0.3f, 5.0f);
         QCOMPARE(list->count(), 0);

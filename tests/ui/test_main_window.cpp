@@ -1,5 +1,7 @@
 // Window load, the settings file and the Port and Baud menus.
 #include <QAction>
+#include <QMenu>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,6 +11,7 @@
 
 #include "support/fake_serial_port.h"
 #include "support/recording_messages.h"
+#include "kvx_version.h"
 #include "status/settings_file.h"
 #include "ui/main_window.h"
 
@@ -191,6 +194,48 @@ private slots:
         QCOMPARE(FileBytes(path), QByteArray("04 00 00 4b 00 00"));
         QCOMPARE(w.Checked("MenuBPS", 0, 5), QStringList{"19200"});
         QCOMPARE(w.window.windowTitle(), QString("KVX-400 Remote Control Emulator Ver 2.00 Using COM4 At 19200"));
+    }
+
+    // The title's version and the programs' --version come from one number.
+    void helpAboutVersionAndIcon() {
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        QCOMPARE(QString::number(double(ProgramVersion), 'f', 2), QStringLiteral(KVX_VERSION));
+        QVERIFY(!w.window.windowIcon().isNull());
+        QVERIFY(!w.window.windowIcon().pixmap(48, 48).isNull());
+        QCOMPARE(w.window.findChild<QMenu*>("MenuHelp")->title(), QString("Help"));
+        w.Action("MenuAbout")->trigger();
+        auto* box = w.window.findChild<QMessageBox*>("AboutBox");
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(box->text().startsWith("kvx400 " KVX_VERSION "\n"));
+        QVERIFY(box->text().contains(QString::fromLatin1(qVersion())));
+        QVERIFY(box->text().contains("Licence: " KVX_LICENSE));
+        box->close();
+    }
+
+    // A settings file that cannot be written: the choice holds for this run and
+    // the status bar says why it will not be there next time; a later save that
+    // works takes the message away.
+    void settingsThatCannotBeSaved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing/KVX400.BIN");
+        Window w(path);
+        auto* status = w.window.findChild<QLabel*>("SettingsStatus");
+        QVERIFY2(status->text().startsWith("Settings file " + path + " could not be created: "),
+                 qPrintable(status->text()));
+        QVERIFY(!status->isHidden());
+        w.Action("MenuCOM(4)")->trigger();
+        QVERIFY(w.window.windowTitle().endsWith("Using COM4 At 9600"));
+        const QString prefix = "Settings not saved to " + path + ": ";
+        QVERIFY2(status->text().startsWith(prefix), qPrintable(status->text()));
+        QVERIFY(status->text().size() > prefix.size() + 3);  // the reason
+        QVERIFY(!status->isHidden());
+
+        QVERIFY(QDir(dir.path()).mkdir("missing"));
+        w.Action("MenuBPS(1)")->trigger();
+        QCOMPARE(FileBytes(path), QByteArray("04 00 40 38 00 00"));
+        QVERIFY(status->isHidden());
     }
 };
 

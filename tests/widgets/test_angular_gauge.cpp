@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "widgets/angular_gauge.h"
+#include "widgets/gauge_painter.h"
 
 using namespace kvx;
 
@@ -134,6 +135,57 @@ private slots:
         QVERIFY(access);
         QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Pan and tilt gauge"));
         QCOMPARE(access->text(QAccessible::Description), QStringLiteral("Pan 12, Tilt -5"));
+    }
+
+    // The scale numbers stay at least 8 pixels high down to the smallest gauge.
+    void labelsReadableAtAnySize_data() {
+        QTest::addColumn<double>("side");
+        QTest::newRow("smallest") << double(AngularGauge().minimumSizeHint().width());
+        QTest::newRow("default") << double(AngularGauge().sizeHint().width());
+        QTest::newRow("large") << 480.0;
+    }
+    void labelsReadableAtAnySize() {
+        QFETCH(double, side);
+        QVERIFY(gaugeLabelPixels(side, false) >= 8);
+        QVERIFY(gaugeLabelPixels(side, true) >= 8);
+        QVERIFY(gaugeLabelPixels(480, false) > gaugeLabelPixels(240, false));
+    }
+
+    // A pointer standing on a numbered angle leaves the number in view: the only
+    // light pixels it changes are those of the tick marks at the rim.
+    void pointersLeaveTheNumbersInView_data() {
+        QTest::addColumn<int>("pointer");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qreal>("dpr");
+        for (qreal dpr : {qreal(1), qreal(2)}) {
+            QTest::addRow("pan 0, ratio %g", dpr) << 0 << 0.0 << dpr;
+            QTest::addRow("pan 90, ratio %g", dpr) << 0 << 90.0 << dpr;
+            QTest::addRow("tilt 0, ratio %g", dpr) << 4 << 0.0 << dpr;
+            QTest::addRow("tilt 45, ratio %g", dpr) << 4 << 45.0 << dpr;
+        }
+    }
+    void pointersLeaveTheNumbersInView() {
+        QFETCH(int, pointer);
+        QFETCH(double, value);
+        QFETCH(qreal, dpr);
+        AngularGauge gauge;
+        gauge.resize(200, 200);
+        for (int i = 0; i < 8; ++i) gauge.setPointerSize(i, 0);
+        const QImage without = renderAt(gauge, dpr);
+        gauge.setPointerSize(pointer, 1);
+        gauge.setPointerValue(pointer, value);
+        const QImage with = renderAt(gauge, dpr);
+        QVERIFY(with != without);
+        const double unit = 200 * dpr / 212.0;  // pixels per dial unit (the bezel radius is 106)
+        const double rim = pointer < 4 ? 90.0 : 48.0;  // where that scale's ticks begin
+        int changedLight = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                const QColor before = without.pixelColor(x, y);
+                if (before.lightness() < 170 || with.pixel(x, y) == without.pixel(x, y)) continue;
+                if (std::hypot(x + 0.5 - with.width() / 2.0, y + 0.5 - with.height() / 2.0) / unit < rim) ++changedLight;
+            }
+        QCOMPARE(changedLight, 0);
     }
 
     void render_data() {

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 #include <bit>
 #include <cstdint>
 
@@ -87,6 +89,11 @@ private slots:
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&led);
         QVERIFY(access);
         QCOMPARE(access->text(QAccessible::Value), shown);
+        // The number itself, through the interface that crosses the accessibility bus.
+        QAccessibleValueInterface* number = access->valueInterface();
+        QVERIFY(number);
+        QCOMPARE(number->currentValue().toDouble(), value);
+        QCOMPARE(number->minimumStepSize().toDouble(), std::pow(10.0, -decimals));
     }
 
     void ledKeepsOwnersNameBesideItsValue() {
@@ -97,6 +104,10 @@ private slots:
         led.setAccessibleName(QStringLiteral("Pan position"));
         QCOMPARE(access->text(QAccessible::Name), QStringLiteral("Pan position"));
         QCOMPARE(access->text(QAccessible::Value), QStringLiteral("-100.00"));
+        QCOMPARE(access->valueInterface()->minimumValue().toDouble(), -83886.08);
+        led.setRange(0, 255);
+        QCOMPARE(access->valueInterface()->maximumValue().toDouble(), 255.0);
+        QCOMPARE(access->valueInterface()->minimumValue().toDouble(), 0.0);
     }
 
     void spinClick_data() {

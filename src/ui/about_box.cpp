@@ -1,0 +1,45 @@
+#include "ui/about_box.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "kvx_version.h"
+#include "widgets/program_data.h"
+
+namespace kvx {
+
+QString AboutText() {
+    return QStringLiteral(
+               "kvx400 %1\n"
+               "Remote control and commissioning of a serial pan/tilt unit.\n\n"
+               "Built with Qt %2, running on Qt %3.\n"
+               "Licence: %4.")
+        .arg(QStringLiteral(KVX_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
+             QStringLiteral(KVX_LICENSE));
+}
+
+void AddHelpMenu(QMainWindow* window) {
+    QMenu* help = window->menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    QAction* about = help->addAction(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("MenuAbout"));
+    QObject::connect(about, &QAction::triggered, window, [window] { ShowAbout(window); });
+}
+
+QMessageBox* ShowAbout(QMainWindow* window) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About kvx400"), AboutText(),
+                                QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("AboutBox"));
+    box->setIconPixmap(window->windowIcon().pixmap(64, 64));
+    QFile licence(ProgramDataFile(QStringLiteral("LICENSE")));
+    if (licence.open(QIODevice::ReadOnly)) box->setDetailedText(QString::fromUtf8(licence.readAll()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+}  // namespace kvx
