@@ -12,6 +12,9 @@ runs=${2:?runs}
 seconds=${3:-0}
 targets=(fuzz_reply_path fuzz_settings fuzz_unit_parser fuzz_unit_requests)
 
+# Leaks inside system libraries' own caches are not findings.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # The settings target writes a file per input: keep that in memory when we can.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 rm -rf "$build/seeds"
