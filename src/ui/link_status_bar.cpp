@@ -44,6 +44,7 @@ QString LinkStatusText(const LinkStatusInfo& i) {
                       ? QStringLiteral("no good reply yet")
                       : QStringLiteral("last good reply %1 s ago").arg(double(i.msSinceGood) / 1000.0, 0, 'f', 1));
     }
+    if (i.droppedBytes > 0) parts << QStringLiteral("%1 bytes of line noise dropped").arg(i.droppedBytes);
     if (!i.pendingChoice.isEmpty()) parts << i.pendingChoice;
     return parts.join(QStringLiteral(" | "));
 }
@@ -121,6 +122,7 @@ void LinkStatusBar::Refresh() {
     // The age of a reply from before this Start would say nothing about this line.
     info.msSinceGood = info.noGoodReply ? -1 : health_.MsSinceGoodReply();
     info.lostReason = lostReason_;
+    info.droppedBytes = link_.DroppedBytes();
     label_->setText(LinkStatusText(info));
 }
 

@@ -34,6 +34,7 @@ struct LinkStatusInfo {
     LinkHealth::Figures minute;
     qint64 msSinceGood = -1;
     bool noGoodReply = false;  // online, but no good reply since Start
+    std::uint64_t droppedBytes = 0;  // line noise without an ETX, dropped since the program started
     QString lostReason;
     QString pendingChoice;     // the menus' choice when it differs from what is open
 };

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "support/window_rig.h"
+#include "ui/link_status_bar.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -32,6 +33,19 @@ Minute Figures(const QString& text) {
 class TestLinkStatus : public QObject {
     Q_OBJECT
 private slots:
+    // Noise the port had to drop shows once there was some; the health figures stay.
+    void droppedNoiseIsShown() {
+        LinkStatusInfo info;
+        info.state = LinkState::Online;
+        info.device = QStringLiteral("/dev/ttyUSB0");
+        info.baud = 9600;
+        QVERIFY(!LinkStatusText(info).contains("noise"));
+        info.droppedBytes = 4200;
+        const QString text = LinkStatusText(info);
+        QVERIFY2(text.contains("4200 bytes of line noise dropped"), qPrintable(text));
+        QVERIFY2(text.contains("last minute: 0 sent"), qPrintable(text));
+    }
+
     void unplugWhileOnlineAndStartAgain() {
         Rig rig;
         QVERIFY(rig.GoOnline());
