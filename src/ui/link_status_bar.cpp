@@ -1,12 +1,12 @@
 #include "ui/link_status_bar.h"
 
-#include <QLabel>
 #include <QStatusBar>
 #include <QStringList>
 
 #include "link/link.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
+#include "ui/status_line.h"
 
 namespace kvx {
 
@@ -57,12 +57,10 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
       menus_(std::move(menus)),
       deviceFor_(std::move(deviceFor)),
       health_(ctx.link) {
-    label_ = new QLabel(bar);
+    // A new text each second repaints this line and nothing else; a long one
+    // never widens the window.
+    label_ = new StatusLine(bar);
     label_->setObjectName(QStringLiteral("LinkStatus"));
-    label_->setTextFormat(Qt::PlainText);
-    // A long line must not widen the window; it is cut at the window's edge.
-    label_->setMinimumWidth(1);
-    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(label_, 1);
 
     timer_.setInterval(kRefreshMs);
@@ -93,6 +91,8 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
     });
     Refresh();
 }
+
+QString LinkStatusBar::Text() const { return label_->text(); }
 
 LinkState LinkStatusBar::State() const {
     if (connection_.Running()) return LinkState::Connecting;

@@ -14,13 +14,13 @@
 #include "link/link_health.h"
 #include "status/settings_file.h"
 
-class QLabel;
 class QStatusBar;
 
 namespace kvx {
 
 struct FeatureContext;
 class ConnectionSequence;
+class StatusLine;
 class Link;
 
 enum class LinkState { Offline, Connecting, Online, LinkLost };
@@ -56,7 +56,7 @@ public:
     LinkState State() const;
     const LinkHealth& Health() const { return health_; }
     LinkHealth& Health() { return health_; }
-    QLabel* Label() const { return label_; }
+    QString Text() const;
     // Rebuilds the text now (the timer does it once a second).
     void Refresh();
 
@@ -66,7 +66,7 @@ private:
     MenuSettings menus_;
     DeviceFor deviceFor_;
     LinkHealth health_;
-    QLabel* label_ = nullptr;
+    StatusLine* label_ = nullptr;
     QTimer timer_;
 
     QString device_;

@@ -15,7 +15,7 @@ using namespace kvx::test;
 using Rig = WindowRig;
 
 namespace {
-QString StatusText(const Rig& rig) { return rig.Find<QLabel>(QStringLiteral("LinkStatus"))->text(); }
+QString StatusText(const Rig& rig) { return rig.window->features().StatusBar()->Text(); }
 
 struct Minute {
     int sent = -1, good = -1, bad = -1, timeouts = -1, unanswered = -1;
