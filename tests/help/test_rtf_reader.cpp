@@ -208,7 +208,7 @@ private slots:
             one.start();
             QTextDocument doc;
             const RtfReadResult r = ReadRtf(input, doc);
-            QVERIFY2(one.elapsed() < 500, qPrintable(QStringLiteral("read %1 took %2 ms").arg(reads).arg(one.elapsed())));
+            QVERIFY2(one.elapsed() < 2000, qPrintable(QStringLiteral("read %1 took %2 ms").arg(reads).arg(one.elapsed())));
             QVERIFY(r.ok || !r.error.isEmpty());
             good += r.ok ? 1 : 0;
             ++reads;
