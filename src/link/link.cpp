@@ -75,6 +75,11 @@ Link::RequestAwaitable::RequestAwaitable(Link& link, std::vector<std::uint8_t> p
     send_.payload = std::move(payload);
 }
 
+Link::RequestAwaitable::RequestAwaitable(Link& link, ReplyCodes codes, int deadlineMs)
+    : link_(link), codes_(codes), deadlineMs_(deadlineMs), valid_(link.IsOpen() && !link.exiting_ && !codes.Empty()) {
+    sent_ = true;  // nothing of its own to send: any matching reply from now on ends it
+}
+
 Link::RequestAwaitable::~RequestAwaitable() {
     std::erase(link_.pendingSends_, &send_);
     std::erase(link_.requests_, this);
@@ -84,7 +89,7 @@ void Link::RequestAwaitable::await_suspend(std::coroutine_handle<> h) {
     send_.handle = h;
     send_.request = this;
     waiting_ = true;
-    link_.pendingSends_.push_back(&send_);
+    if (!sent_) link_.pendingSends_.push_back(&send_);
     link_.requests_.push_back(this);
     due_ = QDeadlineTimer(deadlineMs_, Qt::PreciseTimer);
     link_.ArmRequestTimer();

@@ -206,6 +206,8 @@ public:
     class RequestAwaitable {
     public:
         RequestAwaitable(Link& link, std::vector<std::uint8_t> payload, ReplyCodes codes, int deadlineMs);
+        // A wait for a reply to a frame someone else sends (the next poll's).
+        RequestAwaitable(Link& link, ReplyCodes codes, int deadlineMs);
         // Moved (GCC moves the operand of co_await) only before it is suspended on.
         RequestAwaitable(RequestAwaitable&&) = default;
         RequestAwaitable& operator=(RequestAwaitable&&) = delete;
@@ -231,6 +233,11 @@ public:
     [[nodiscard]] RequestAwaitable Request(std::vector<std::uint8_t> payload, ReplyCodes codes = {},
                                            int deadlineMs = kRequestDeadlineMs) {
         return RequestAwaitable(*this, std::move(payload), codes, deadlineMs);
+    }
+    // co_await link.AwaitReply(codes, ms): the same wait without a frame of its
+    // own, for the reply to a frame that the poll sends.
+    [[nodiscard]] RequestAwaitable AwaitReply(ReplyCodes codes, int deadlineMs) {
+        return RequestAwaitable(*this, codes, deadlineMs);
     }
     // Ends every request still waiting, as a close does, without closing: the
     // sequences behind them run to their end and release what they hold.
