@@ -149,8 +149,8 @@ void CameraLinkSettings::Build(QWidget* section) {
     });
 }
 
-QCoro::Task<> CameraLinkSettings::GetCamButClick() { co_await link_.SendCommand(CameraCommQuery()); }
-QCoro::Task<> CameraLinkSettings::GetCamTOButClick() { co_await link_.SendCommand(CameraTimeoutQuery()); }
+QCoro::Task<> CameraLinkSettings::GetCamButClick() { co_await link_.Request(CameraCommQuery()); }
+QCoro::Task<> CameraLinkSettings::GetCamTOButClick() { co_await link_.Request(CameraTimeoutQuery()); }
 
 void CameraLinkSettings::ShowPort(int camera) {
     const auto at = std::size_t(camera);

@@ -123,7 +123,7 @@ void LensConfiguration::Build(QWidget* section) {
     SectionColumn(section)->addWidget(frame);
 }
 
-QCoro::Task<> LensConfiguration::GetLensButClick() { co_await link_.SendCommand(LensConfigQuery(config_)); }
+QCoro::Task<> LensConfiguration::GetLensButClick() { co_await link_.Request(LensConfigQuery(config_)); }
 
 void LensConfiguration::LensCheckToggled(int camera, int bit, bool checked) {
     if (!shared_.SettingsLive) return;

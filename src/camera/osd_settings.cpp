@@ -117,8 +117,8 @@ QWidget* OsdSettings::BuildSiteName(QWidget* parent) {
     return box;
 }
 
-QCoro::Task<> OsdSettings::QueryAngleDisplay() { co_await link_.SendCommand(AngleDisplayQuery()); }
-QCoro::Task<> OsdSettings::QueryNameDisplay() { co_await link_.SendCommand(NameDisplayQuery()); }
+QCoro::Task<> OsdSettings::QueryAngleDisplay() { co_await link_.Request(AngleDisplayQuery()); }
+QCoro::Task<> OsdSettings::QueryNameDisplay() { co_await link_.Request(NameDisplayQuery()); }
 
 void OsdSettings::SendAngle(bool store) {
     if (!shared_.SettingsLive) return;

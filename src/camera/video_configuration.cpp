@@ -207,7 +207,7 @@ void VideoConfiguration::BuildCameraPageChecks(QWidget* section) {
     }
 }
 
-QCoro::Task<> VideoConfiguration::QueryVideoConfig() { co_await link_.SendCommand(VideoConfigQuery()); }
+QCoro::Task<> VideoConfiguration::QueryVideoConfig() { co_await link_.Request(VideoConfigQuery()); }
 
 void VideoConfiguration::SendVideoConfig() { link_.SendCommand(VideoConfigSet(VideoModeByte_, CameraPowerByte_)); }
 

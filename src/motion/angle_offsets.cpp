@@ -25,17 +25,6 @@ namespace {
 
 const QString kGroupCaption = QStringLiteral("Angle Offsets Adjustment");
 
-// The soft-limit queries and the preset reload are the start-up steps of those
-// names: whoever registered them runs, else their default requests go out.
-QCoro::Task<> RunStep(const StartupRegistry& startup, Link& link, std::string_view name) {
-    const auto steps = StartupRegistry::Table();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].name != name) continue;
-        co_await startup.Run(i, link);
-        co_return;
-    }
-}
-
 QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -50,7 +39,6 @@ AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
       link_(ctx.link),
       shared_(ctx.shared),
       status_(ctx.status),
-      startup_(ctx.startup),
       window_(ctx.window),
       tabs_(ctx.tabs) {
     Build(ctx.sections.Get(Section::Offsets));
@@ -126,10 +114,9 @@ void AngleOffsets::Build(QWidget* outer) {
     connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x82); });
 }
 
-QCoro::Task<bool> AngleOffsets::QueryOffsets() {
-    const bool sent = co_await link_.SendCommand(GetOffsetsRequest());
-    co_return sent;
-}
+QCoro::Task<> AngleOffsets::QueryOffsets() { co_await link_.Request(GetOffsetsRequest()); }
+
+void AngleOffsets::AddDependent(OffsetsDependent& dependent) { dependents_.push_back(&dependent); }
 
 void AngleOffsets::DecodeOffsetsReply(std::span<const std::uint8_t> payload) {
     const auto reply = ParseOffsetsReply(payload);
@@ -161,14 +148,15 @@ QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
     case 0x82: request = AlignCenterRequest(); break;
     default: request = ZeroOffsetsRequest(); break;
     }
-    const bool sent = co_await link_.SendCommand(std::move(request));
     // Normally ended by this command's offsets reply; a lost or damaged one ends it
-    // at the reply time-out, and the reloads run all the same.
-    if (sent) co_await link_.ReplyWait();
-
-    for (const char* name : {"QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)", "QuerySoftLimit(3)"})
-        co_await RunStep(startup_, link_, name);
-    co_await RunStep(startup_, link_, "ReloadPresets");
+    // at its deadline, and the reloads run all the same.
+    const Reply reply = co_await link_.Request(std::move(request));
+    for (OffsetsDependent* dependent : dependents_) {
+        // A closed link (the program leaving) ends the sequence here: the
+        // dependents may be going.
+        if (reply.Closed() || !link_.IsOpen()) break;
+        co_await dependent->ReadAfterOffsetsChange();
+    }
     shared_.status.ResyncDestinations = true;
 
     SetCaptions(kGroupCaption, QStringLiteral("Pan"), QStringLiteral("Tilt"));

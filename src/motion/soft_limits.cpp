@@ -106,9 +106,10 @@ void SoftLimits::BuildOverride(QWidget* section) {
     connect(button, &QPushButton::clicked, this, &SoftLimits::Command2Click);
 }
 
-QCoro::Task<bool> SoftLimits::QuerySoftLimit(int index) {
-    const bool sent = co_await link_.SendCommand(QuerySoftLimitRequest(index));
-    co_return sent;
+QCoro::Task<> SoftLimits::QuerySoftLimit(int index) { co_await link_.Request(QuerySoftLimitRequest(index)); }
+
+QCoro::Task<> SoftLimits::ReadAfterOffsetsChange() {
+    for (int i = 0; i < kSoftLimitCount; ++i) co_await QuerySoftLimit(i);
 }
 
 void SoftLimits::SetSLButClick(int index) {

@@ -24,14 +24,15 @@
 namespace kvx {
 
 namespace {
-constexpr std::uint8_t kExecuteTour = 0x37;
-constexpr std::uint8_t kClearTour = 0x50;
-constexpr std::uint8_t kReadTourEntry = 0x51;
-constexpr std::uint8_t kAppendTourEntry = 0x52;
-constexpr std::uint8_t kInsertTourEntry = 0x53;
-constexpr std::uint8_t kDeleteTourEntry = 0x54;
-constexpr std::uint8_t kReplaceTourEntry = 0x55;
-constexpr std::uint8_t kTourCount = 0x56;
+using C = CommandCode;
+constexpr std::uint8_t kExecuteTour = +C::CmdExecuteTour;
+constexpr std::uint8_t kClearTour = +C::CmdClearTour;
+constexpr std::uint8_t kReadTourEntry = +C::CmdReadTourEntry;
+constexpr std::uint8_t kAppendTourEntry = +C::CmdAppendTourEntry;
+constexpr std::uint8_t kInsertTourEntry = +C::CmdInsertTourEntry;
+constexpr std::uint8_t kDeleteTourEntry = +C::CmdDeleteTourEntry;
+constexpr std::uint8_t kReplaceTourEntry = +C::CmdReplaceTourEntry;
+constexpr std::uint8_t kTourCount = +C::CmdTourCount;
 
 enum Mode { kAppend = 0, kInsert = 1, kReplace = 2 };
 
@@ -98,32 +99,17 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     auto hold = link_.HoldBusy();
     // Payloads are built outside the co_await: GCC 12 rejects a braced list in it.
     std::vector<std::uint8_t> countRequest{kTourCount, CurrentTour_};
-    const bool countSent = co_await link_.SendPacket(std::move(countRequest));
-    if (!countSent || generation != loadGeneration_) co_return;
-    const bool counted = co_await AwaitReply(kTourCount);
+    const Reply counted = co_await link_.Request(std::move(countRequest));
     if (!counted || generation != loadGeneration_) co_return;
     // An entry reply of a load this one superseded may have arrived meanwhile.
     page_.ScriptList->clear();
     const int count = TourCount_;
     for (int n = 0; n < count; ++n) {
         std::vector<std::uint8_t> request{kReadTourEntry, CurrentTour_, std::uint8_t(n)};
-        const bool sent = co_await link_.SendPacket(std::move(request));
-        if (!sent || generation != loadGeneration_) co_return;
-        const bool answered = co_await AwaitReply(kReadTourEntry);
-        // A unit that stopped answering would hold the poll off for a time-out per entry.
-        if (!answered || generation != loadGeneration_) co_return;
-    }
-}
-
-QCoro::Task<bool> Tours::AwaitReply(std::uint8_t code) {
-    for (;;) {
-        const bool answered = co_await link_.ReplyWait();
-        if (!answered) co_return false;
-        // The unit answers with the request's code. A good reply of another code
-        // answers a frame sent before ours (the poll of the tick before); one that
-        // failed its checks may be ours and is taken as the answer.
-        const bool earlier = !link_.ReplyErrorFlag() && link_.LastReplyCode() != code;
-        if (!earlier) co_return true;
+        const Reply entry = co_await link_.Request(std::move(request));
+        // A damaged entry leaves its line out and the load goes on; a unit that
+        // stopped answering would hold the poll off for a deadline per entry.
+        if (entry.end == ReplyEnd::TimedOut || entry.Closed() || generation != loadGeneration_) co_return;
     }
 }
 
@@ -195,13 +181,11 @@ void Tours::ScriptListDoubleClick() {
 
 QCoro::Task<> Tours::SendWaitReload(std::vector<std::uint8_t> payload) {
     {
-        // Held through the wait, so the reply that ends it is this request's.
+        // Held through the wait, so no poll goes out between the edit and the reload.
         auto hold = link_.HoldBusy();
-        const std::uint8_t code = payload.front();
-        const bool sent = co_await link_.SendPacket(std::move(payload));
-        if (!sent) co_return;
         // The edit may have been made even when its reply is lost: reload either way.
-        co_await AwaitReply(code);
+        const Reply edited = co_await link_.Request(std::move(payload));
+        if (edited.Closed()) co_return;
     }
     co_await LoadTour(std::min<int>(CurrentTour_, kTours - 1));
 }

@@ -12,7 +12,6 @@
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "setup/factory_page.h"
-#include "setup/factory_procedure.h"
 #include "setup/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
@@ -24,8 +23,8 @@ namespace {
 using C = CommandCode;
 }  // namespace
 
-FactoryMechanics::FactoryMechanics(FeatureContext& ctx, QObject* parent)
-    : QObject(parent), link_(ctx.link), messages_(ctx.messages), window_(ctx.window) {
+FactoryMechanics::FactoryMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent)
+    : QObject(parent), link_(ctx.link), messages_(ctx.messages), procedures_(procedures), window_(ctx.window) {
     auto& page = setup::FactoryPage::Of(ctx.sections.Get(Section::Factory));
     BuildDirections(page.Group(setup::FactoryGroup::Directions));
     BuildEncoders(page.Group(setup::FactoryGroup::Encoders));
@@ -114,8 +113,16 @@ void FactoryMechanics::BuildAlignment(QWidget* group) {
     grid->addWidget(initEncBut_, 0, 0);
     grid->addWidget(label39_, 0, 1);
     grid->addWidget(label40_, 0, 2);
+    alignView_ = ProcedureRunner::MakeView(group, QStringLiteral("Encoder alignment"));
+    alignView_.progress->setObjectName(QStringLiteral("AlignProgress"));
+    alignView_.giveUp->setObjectName(QStringLiteral("AlignGiveUpBut"));
+    grid->addWidget(alignView_.progress, 1, 0);
+    grid->addWidget(alignView_.giveUp, 1, 1);
     grid->setColumnStretch(3, 1);
     connect(initEncBut_, &QPushButton::clicked, this, [this] { InitialEncoderAlign(); });
+    // One procedure at a time, whichever page started it.
+    connect(&procedures_, &ProcedureRunner::runningChanged, initEncBut_,
+            [this](bool running) { initEncBut_->setEnabled(!running); });
 }
 
 void FactoryMechanics::DecodeNormalReverseReply(std::span<const std::uint8_t> reply) {
@@ -143,7 +150,7 @@ void FactoryMechanics::DecodeEncoderAlignReply(std::span<const std::uint8_t> rep
 
 QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
     // One alignment at a time: a second click would only meet a unit that hears nothing.
-    if (aligning_) co_return;
+    if (aligning_ || procedures_.Running()) co_return;
     aligning_ = true;
     QPointer<FactoryMechanics> self(this);
     const bool confirmed = co_await messages_.Ask(
@@ -153,20 +160,23 @@ QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
                        "Performing This Alignment! If You Are Not Sure Cancel This Procedure Now! Host Will Lose "
                        "Communications During This Alignment!"));
     if (!self) co_return;
-    if (!confirmed) {
+    // The other procedure may have started while the checklist was open.
+    if (!confirmed || procedures_.Running()) {
         aligning_ = false;
         co_return;
     }
     alignAnswered_ = false;
-    initEncBut_->setEnabled(false);
-    co_await RunProcedure(link_, +C::CmdInitEncoderAlign, procedureTimeoutMs_, kTimeoutAfterAlignmentMs);
+    const auto outcome = co_await procedures_.Run(+C::CmdInitEncoderAlign, QStringLiteral("Aligning"), alignView_,
+                                                  kTimeoutAfterAlignmentMs);
     if (!self) co_return;
-    initEncBut_->setEnabled(true);
     aligning_ = false;
-    // Without its reply the last result would pass for this alignment's.
+    // Without its reply the last result would pass for this alignment's; a
+    // reply that comes later is still shown.
     if (!alignAnswered_) {
-        label39_->setText(QStringLiteral("No Reply"));
-        label40_->setText(QStringLiteral("No Reply"));
+        const QString text = outcome == ProcedureRunner::Outcome::GivenUp ? QStringLiteral("Unknown")
+                                                                          : QStringLiteral("No Reply");
+        label39_->setText(text);
+        label40_->setText(text);
     }
 }
 

@@ -30,11 +30,11 @@ MotionProfile::MotionProfile(FeatureContext& ctx, QObject* parent) : QObject(par
                              else if (reply[0] == +CommandCode::CmdAutoMaxSpeed) DecodeAutoMaxSpeedReply(reply);
                              else DecodeRampReply(reply);
                          });
-    ctx.startup.Register("GetRateBut", [this] { return Send(setup::RatesQuery()); });
+    ctx.startup.Register("GetRateBut", [this] { return setup::SendRequest(link_, setup::RatesQuery()); });
     ctx.startup.Register("GetCMaxBut",
-                         [this] { return Send(setup::AutoMaxQuery(SpeedSet::Current)); });
+                         [this] { return setup::SendRequest(link_, setup::AutoMaxQuery(SpeedSet::Current)); });
     ctx.startup.Register("GetIMaxBut",
-                         [this] { return Send(setup::AutoMaxQuery(SpeedSet::Initial)); });
+                         [this] { return setup::SendRequest(link_, setup::AutoMaxQuery(SpeedSet::Initial)); });
 }
 
 void MotionProfile::Build(QWidget* section) {

@@ -28,8 +28,8 @@ StepRates::StepRates(FeatureContext& ctx, QObject* parent) : QObject(parent), li
                              else if (reply[0] == kTiltCode) DecodeTiltStepRatesReply(reply);
                              else DecodeMaxSpeedReply(reply);
                          });
-    ctx.startup.Register("GetPStepBut", [this] { return Send(setup::StepRatesQuery(kPanCode)); });
-    ctx.startup.Register("GetTStepBut", [this] { return Send(setup::StepRatesQuery(kTiltCode)); });
+    ctx.startup.Register("GetPStepBut", [this] { return setup::SendRequest(link_, setup::StepRatesQuery(kPanCode)); });
+    ctx.startup.Register("GetTStepBut", [this] { return setup::SendRequest(link_, setup::StepRatesQuery(kTiltCode)); });
 }
 
 void StepRates::Build(QWidget* group) {

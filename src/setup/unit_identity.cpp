@@ -42,9 +42,9 @@ UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
         default: DecodeFirmwareReply(reply); break;
         }
     });
-    ctx.startup.Register("GetTOBut", [this] { return Send({kTimeout, setup::kQuery}); });
-    ctx.startup.Register("GetHeatBut", [this] { return Send({kHeater, setup::kQuery}); });
-    ctx.startup.Register("RevBut", [this] { return Send({kFirmware}); });
+    ctx.startup.Register("GetTOBut", [this] { return setup::SendRequest(link_, {kTimeout, setup::kQuery}); });
+    ctx.startup.Register("GetHeatBut", [this] { return setup::SendRequest(link_, {kHeater, setup::kQuery}); });
+    ctx.startup.Register("RevBut", [this] { return setup::SendRequest(link_, {kFirmware}); });
     // Window load: the address in use and the ID to assign are 0.
     currId_.bar->setValue(0);
     id_.bar->setValue(0);

@@ -150,7 +150,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
             co_await Yield();
             if (!Current(generation)) co_return;
         }
-        if (link_.IsOpen()) co_await startup_.Run(i, link_);
+        if (link_.IsOpen()) co_await startup_.Run(i);
         if (!Current(generation)) co_return;
         if (!link_.IsOpen()) {
             Abandon();

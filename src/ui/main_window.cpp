@@ -92,9 +92,7 @@ MainWindow::~MainWindow() {
     // Hidden first, while the features still live: hiding deactivates the window,
     // and controls that act on that (the jog pads stop) reach into feature state.
     hide();
-    // Waiting sequences end before the controls they touch go away.
-    features_->Connection().Cancel();
-    link_.Close();
+    // The composition root ends every wait before its features go.
     features_.reset();
 }
 

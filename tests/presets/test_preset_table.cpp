@@ -157,7 +157,7 @@ private slots:
     }
 
     // The reload holds the poll off for its 32 requests and the slot after them,
-    // waits for each reply (a lost one ends at the reply time-out), and selects
+    // waits for each reply (a lost one ends at its deadline), and selects
     // line 0 at the end.
     void reloadReadsEveryPreset() {
         Presets w;
@@ -173,7 +173,11 @@ private slots:
             w.Tick();  // no reply yet: the tick passes without a poll
             QCOMPARE(w.Sent(), QList<QByteArray>{});
             if (n == 5) {
-                w.link().ReplyTimeout();  // lost: its line stays out
+                // Lost, with a stray status reply in its place: the request ends
+                // at its deadline, the next one is asked for, and its line stays out.
+                w.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+                QCOMPARE(w.link().WaitingFrames(), std::size_t(0));
+                QTRY_COMPARE_WITH_TIMEOUT(w.link().WaitingFrames(), std::size_t(1), 3000);
             } else {
                 w.Reply(Record(0x40, n, n == 6 ? 600 : 0, 0));
             }
