@@ -11,11 +11,13 @@
 #include <string_view>
 
 #include "codec/byte_utils.h"
+#include "motion/motion_log.h"
 #include "motion/offset_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "status/status_log.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -120,7 +122,7 @@ void AngleOffsets::AddDependent(OffsetsDependent& dependent) { dependents_.push_
 
 void AngleOffsets::DecodeOffsetsReply(std::span<const std::uint8_t> payload) {
     const auto reply = ParseOffsetsReply(payload);
-    if (!reply) return;
+    if (!reply) return WarnIgnoredReply(lcMotion, payload);
     // What the unit holds now replaces whatever was entered.
     shared_.PanOffset = WireToDegrees(reply->pan);
     shared_.TiltOffset = WireToDegrees(reply->tilt);

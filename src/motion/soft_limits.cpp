@@ -9,11 +9,13 @@
 
 #include "codec/byte_utils.h"
 #include "codec/angle_text.h"
+#include "motion/motion_log.h"
 #include "motion/soft_limit_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "status/status_log.h"
 #include "widgets/angular_gauge.h"
 
 namespace kvx {
@@ -124,7 +126,7 @@ void SoftLimits::Command2Click() {
 
 void SoftLimits::DecodeSoftLimitReply(std::span<const std::uint8_t> payload) {
     const auto reply = ParseSoftLimitReply(payload);
-    if (!reply) return;  // too short, or an index the unit does not have
+    if (!reply) return WarnIgnoredReply(lcMotion, payload);  // too short, or an index the unit does not have
     SoftLimitValues limits = Values(shared_);
     limits[reply->index] = WireToDegrees(reply->value);
     label13_[std::size_t(reply->index)]->setText(QString::fromStdString(FormatHundredths(reply->value)));

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
+#include "presets/presets_log.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -219,7 +221,7 @@ QCoro::Task<bool> PresetTable::ReloadPresets() {
 void PresetTable::DecodePresetReply(std::span<const std::uint8_t> reply) {
     const auto record = ParsePresetReply(reply);
     // The unit has presets 0..31; anything else is a damaged reply.
-    if (!record || record->number >= kPresetCount) return;
+    if (!record || record->number >= kPresetCount) return WarnIgnoredReply(lcPresets, reply);
     const int n = record->number;
     tables_.Store(*record);
     // A line lost earlier in a reload is filled from the local copy, so a line's

@@ -13,11 +13,13 @@
 #include <utility>
 
 #include "codec/byte_utils.h"
+#include "presets/presets_log.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "status/status_log.h"
 #include "widgets/help_files.h"
 #include "widgets/messages.h"
 
@@ -191,14 +193,14 @@ QCoro::Task<> Tours::SendWaitReload(std::vector<std::uint8_t> payload) {
 }
 
 void Tours::DecodeTourExecuteReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 2) return;
+    if (reply.size() < 2) return WarnIgnoredReply(lcPresets, reply);
     const std::uint8_t tour = reply[1];
     if (tour == kEmptyTour) {
         // CurrentTour keeps the tour the page works with.
         messages_.Warning(window_, QStringLiteral("Execute Tour"), QStringLiteral("The tour is empty."));
         return;
     }
-    if (!KnownTour(tour)) return;
+    if (!KnownTour(tour)) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = tour;
     page_.ExecScriptBut->setText(ExecutingCaption(tour));
     TourRunning_ = true;
@@ -206,7 +208,7 @@ void Tours::DecodeTourExecuteReply(std::span<const std::uint8_t> reply) {
 }
 
 void Tours::DecodeTourClearReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 2 || !KnownTour(reply[1])) return;
+    if (reply.size() < 2 || !KnownTour(reply[1])) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = reply[1];
     // A changed selection reloads the now empty tour.
     page_.TourSel[std::size_t(reply[1])]->setChecked(true);
@@ -214,7 +216,7 @@ void Tours::DecodeTourClearReply(std::span<const std::uint8_t> reply) {
 }
 
 void Tours::DecodeTourEntryReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 5 || !KnownTour(reply[1])) return;
+    if (reply.size() < 5 || !KnownTour(reply[1])) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = reply[1];
     const int index = reply[2];
     const QString line = TourLine(index, TourEntry{reply[3], reply[4]}, shared_.status.CameraConfig);
@@ -239,7 +241,7 @@ void Tours::DecodeTourEntryReply(std::span<const std::uint8_t> reply) {
 }
 
 void Tours::DecodeTourCountReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 3 || !KnownTour(reply[1])) return;
+    if (reply.size() < 3 || !KnownTour(reply[1])) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = reply[1];
     TourCount_ = reply[2];
     page_.Label23->setText(QString::number(reply[2]));

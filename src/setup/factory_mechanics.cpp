@@ -12,9 +12,11 @@
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "setup/factory_page.h"
+#include "setup/setup_log.h"
 #include "setup/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -127,7 +129,7 @@ void FactoryMechanics::BuildAlignment(QWidget* group) {
 
 void FactoryMechanics::DecodeNormalReverseReply(std::span<const std::uint8_t> reply) {
     const auto bits = setup::DecodeNormalReverse(reply);
-    if (!bits) return;
+    if (!bits) return WarnIgnoredReply(lcSetup, reply);
     normalReverseBits_ = *bits;
     // Each box's handler writes its bit back, the same value.
     for (std::size_t i = 0; i < directions_.size(); ++i) directions_[i]->setChecked(BitIsSet(*bits, std::uint8_t(i)));
@@ -135,14 +137,14 @@ void FactoryMechanics::DecodeNormalReverseReply(std::span<const std::uint8_t> re
 
 void FactoryMechanics::DecodeEncoderReply(std::span<const std::uint8_t> reply) {
     const auto counts = setup::DecodeEncoder(reply);
-    if (!counts) return;
+    if (!counts) return WarnIgnoredReply(lcSetup, reply);
     panLines_.bar->setValue(counts->pan);
     tiltLines_.bar->setValue(counts->tilt);
 }
 
 void FactoryMechanics::DecodeEncoderAlignReply(std::span<const std::uint8_t> reply) {
     const auto r = setup::DecodeReadings(reply);
-    if (!r) return;
+    if (!r) return WarnIgnoredReply(lcSetup, reply);
     alignAnswered_ = true;
     label39_->setText(QString::number(r->pan));
     label40_->setText(QString::number(r->tilt));

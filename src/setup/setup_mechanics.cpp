@@ -10,10 +10,12 @@
 
 #include "codec/command_code.h"
 #include "setup/setup_controls.h"
+#include "setup/setup_log.h"
 #include "setup/setup_wire.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -94,14 +96,14 @@ void SetupMechanics::ApplyOneCameraLayout() {
 
 void SetupMechanics::DecodeCenterReply(std::span<const std::uint8_t> reply) {
     const auto r = setup::DecodeReadings(reply);
-    if (!r) return;
+    if (!r) return WarnIgnoredReply(lcSetup, reply);
     panCentre_->setText(QString::number(r->pan));
     tiltCentre_->setText(QString::number(r->tilt));
 }
 
 void SetupMechanics::DecodeHomingReply(std::span<const std::uint8_t> reply) {
     const auto h = setup::DecodeHoming(reply);
-    if (!h) return;
+    if (!h) return WarnIgnoredReply(lcSetup, reply);
     homingAnswered_ = true;
     pIndex_->setText(setup::IndexText(h->panFound, h->index.pan));
     tIndex_->setText(setup::IndexText(h->tiltFound, h->index.tilt));

@@ -13,6 +13,7 @@
 #include "presets/preset_table.h"
 #include "presets/tab_change.h"
 #include "support/feature_window.h"
+#include "support/ignored_reply.h"
 #include "widgets/led_display.h"
 
 using namespace kvx;
@@ -116,6 +117,7 @@ private slots:
         const QStringList before = w.Lines();
         const PresetTables tables = w.Table().Tables();
         w.Sent();
+        kvx::test::ExpectIgnoredReply(reply);
         w.Reply(reply.constData());
         QCOMPARE(w.Lines(), before);
         QCOMPARE(w.List()->currentRow(), 4);

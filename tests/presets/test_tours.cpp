@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "tours_rig.h"
+#include "support/ignored_reply.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -132,6 +133,7 @@ private slots:
         r.LoadTour(1, {"01 01", "02 02"});
         r.ScriptList()->setCurrentRow(1);
         const QStringList lines = r.Lines();
+        kvx::test::ExpectIgnoredReply(reply);
         r.Reply(reply.constData());
         QCOMPARE(r.Lines(), lines);
         QCOMPARE(SelectedRow(r.ScriptList()), 1);
