@@ -13,6 +13,7 @@
 #include "presets/preset_table.h"
 #include "presets/tab_change.h"
 #include "support/feature_window.h"
+#include "support/hand.h"
 #include "widgets/led_display.h"
 
 using namespace kvx;
@@ -38,6 +39,11 @@ Bytes Distinct(std::uint8_t code, int n) {
 const QByteArray kPoll = "31 00 00 00 00 00 00 00";
 
 struct Presets : FeatureWindow {
+    // The window on screen at the "Presets" page, chosen by its tab.
+    bool Show() {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && ClickTab(window.Tabs(), 2) && List()->isVisible();
+    }
     QListWidget* List() { return Find<QListWidget>(QStringLiteral("PresetList")); }
     PresetTable& Table() { return *window.features().Find<PresetTable>(); }
     double Led(const char* name) { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
@@ -45,6 +51,10 @@ struct Presets : FeatureWindow {
         QStringList out;
         for (int i = 0; i < List()->count(); ++i) out << List()->item(i)->text();
         return out;
+    }
+    // Soft limits of +-170 and +-80 degrees, which bound the entry.
+    void Limits() {
+        for (const char* reply : {"81 00 68 42 00", "81 01 98 BD FF", "81 02 40 1F 00", "81 03 C0 E0 FF"}) Reply(reply);
     }
     // Replies 0..31 as if a reload had run.
     void Fill() {
@@ -81,6 +91,7 @@ private slots:
     // replace their line in place and select it.
     void replyReplacesItsLineAndSelectsIt() {
         Presets w;
+        QVERIFY(w.Show());
         w.Fill();
         QCOMPARE(w.List()->count(), 32);
         QCOMPARE(w.List()->currentRow(), 31);
@@ -95,9 +106,72 @@ private slots:
         QCOMPARE(w.Table().Tables().PresetZoom1[7], std::uint8_t(10));
 
         // A click on a line shows that preset; the lens bytes are not shown.
-        w.List()->setCurrentRow(3);
+        QVERIFY(ClickRow(w.List(), 3));
         QCOMPARE(w.Led("PanPreLED"), double(3.01f));
         QCOMPARE(w.Led("TiltPreLED"), -1.5);
+    }
+
+    // The entry shows the line the user chose, by the mouse or the keyboard, so
+    // that a save carries that line's values. Line 2 is on show before.
+    void choosingALineShowsItForTheSave_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("click") << "click";
+        QTest::newRow("arrow key") << "down";
+        QTest::newRow("click again after an edit") << "edit, click";
+    }
+    void choosingALineShowsItForTheSave() {
+        QFETCH(QString, gesture);
+        Presets w;
+        QVERIFY(w.Show());
+        w.Limits();
+        w.Fill();
+        QVERIFY(ClickRow(w.List(), 2));
+        QCOMPARE(w.Led("PanPreLED"), double(2.01f));
+        if (gesture == "down") {
+            QVERIFY(PressKey(w.List(), Qt::Key_Down));
+        } else {
+            QVERIFY(ClickRow(w.List(), 3));
+        }
+        QCOMPARE(w.Led("PanPreLED"), double(3.01f));
+        QCOMPARE(w.Led("TiltPreLED"), -1.5);
+        if (gesture == "edit, click") {
+            auto* units = w.Find<QWidget>("PanPreBut(2)");
+            QTest::mouseClick(units, Qt::LeftButton, {}, QPoint(units->width() / 2, 2));
+            QCOMPARE(w.Led("PanPreLED"), double(3.01f) + 1.0);
+            QVERIFY(ClickRow(w.List(), 3));
+            QCOMPARE(w.Led("PanPreLED"), double(3.01f));
+        }
+        w.Sent();
+        w.Find<QPushButton>("SavePreBut")->click();
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{"41 03 2D 01 00 6A FF FF"});  // 3.01, -1.50
+    }
+
+    // A preset is recalled by its double-click, or by Return on its line.
+    void recallsTheChosenPreset_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("keypad Enter") << "Enter";
+    }
+    void recallsTheChosenPreset() {
+        QFETCH(QString, gesture);
+        Presets w;
+        QVERIFY(w.Show());
+        w.Fill();
+        QVERIFY(ClickRow(w.List(), 2));
+        w.Sent();
+        if (gesture == "double-click") {
+            QVERIFY(DoubleClickRow(w.List(), 5));
+        } else {
+            QVERIFY(ClickRow(w.List(), 5));
+            QVERIFY(PressKey(w.List(), gesture == "Return" ? Qt::Key_Return : Qt::Key_Enter,
+                             gesture == "Return" ? Qt::NoModifier : Qt::KeypadModifier));
+        }
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{"32 05"});
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
 
     // Bad replies change nothing and send nothing.
@@ -111,8 +185,9 @@ private slots:
     void badRepliesChangeNothing() {
         QFETCH(QByteArray, reply);
         Presets w;
+        QVERIFY(w.Show());
         w.Fill();
-        w.List()->setCurrentRow(4);
+        QVERIFY(ClickRow(w.List(), 4));
         const QStringList before = w.Lines();
         const PresetTables tables = w.Table().Tables();
         w.Sent();
@@ -195,11 +270,9 @@ private slots:
     // The buttons act on the selected line; with none selected they send nothing.
     void buttonsSendForTheSelectedPreset() {
         Presets w;
-        w.window.show();
-        w.window.Tabs()->setCurrentIndex(2);
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(w.Show());
         w.Fill();
-        w.List()->setCurrentRow(3);
+        QVERIFY(ClickRow(w.List(), 3));
         w.Find<LedDisplay>("PanPreLED")->setValue(12.34);
         w.Find<LedDisplay>("TiltPreLED")->setValue(-5.0);
         w.Sent();
@@ -207,19 +280,17 @@ private slots:
         w.Find<QPushButton>("SavePreBut")->click();
         w.Find<QPushButton>("SaveCurPreBut")->click();
         w.Find<QPushButton>("AddAuxBut")->click();
-        w.List()->doItemsLayout();
-        const QRect r = w.List()->visualItemRect(w.List()->item(3));
-        QVERIFY(w.List()->viewport()->rect().contains(r.center()));
-        QTest::mouseClick(w.List()->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(w.List()->viewport(), Qt::LeftButton, {}, r.center());
+        QVERIFY(DoubleClickRow(w.List(), 3));
         for (int i = 0; i < 4; ++i) w.Tick();
         QCOMPARE(w.Sent(), (QList<QByteArray>{"41 03 D2 04 00 0C FE FF", "42 03", "43 03", "32 03"}));
 
-        w.List()->clearSelection();
+        // Ctrl+click takes the selection off the line.
+        QVERIFY(ClickRow(w.List(), 3, Qt::ControlModifier));
+        QVERIFY(w.List()->selectedItems().isEmpty());
         w.Find<QPushButton>("SavePreBut")->click();
         w.Find<QPushButton>("SaveCurPreBut")->click();
         w.Find<QPushButton>("AddAuxBut")->click();
-        w.Table().PresetListDoubleClick();
+        QVERIFY(PressKey(w.List(), Qt::Key_Return));
         w.Tick();
         QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
@@ -285,6 +356,8 @@ private slots:
     // arriving on "Tours" hands over the preset lines.
     void tabChanges() {
         Presets w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         auto* tabs = w.Find<QTabWidget>("SSTab1");
         JogState& jog = w.window.features().Jog();
         auto* handler = w.window.features().Find<TabChangeHandler>();
@@ -292,23 +365,25 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(handler->PreviousTab(), 1);
 
-        tabs->setCurrentIndex(0);
+        QVERIFY(ClickTab(tabs, 0));
         QVERIFY(jog.JogEnabled);
         QVERIFY(jog.PanJogSelected && jog.TiltJogSelected);
         QCOMPARE(w.Find<QLabel>("Label3")->text(), QString("Jog Pan And Tilt"));
         w.Fill();
         jog.JogBytes = {40, 50, 6, 7, 8, 9};
 
-        tabs->setCurrentIndex(3);
+        QVERIFY(ClickTab(tabs, 3));
         QVERIFY(!jog.JogEnabled);
-        QCOMPARE(jog.JogBytes, (std::array<std::uint8_t, 6>{0, 0, 6, 7, 8, 9}));
+        // The rule zeroes the pan and tilt bytes; the lens pads, hidden with their
+        // page, stop their own jogs as well.
+        QCOMPARE(jog.JogBytes, (std::array<std::uint8_t, 6>{0, 0, 0, 0, 0, 0}));
         QCOMPARE(tours.size(), 1);
         const QStringList lines = tours[0][0].toStringList();
         QCOMPARE(lines.size(), 32);
         QCOMPARE(lines, w.Lines());
 
         jog.JogBytes = {40, 50, 6, 7, 8, 9};
-        tabs->setCurrentIndex(2);  // neither rule: nothing changes
+        QVERIFY(ClickTab(tabs, 2));  // neither rule: nothing changes
         QCOMPARE(jog.JogBytes[0], std::uint8_t(40));
         QCOMPARE(tours.size(), 1);
     }
