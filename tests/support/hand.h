@@ -4,18 +4,22 @@
 // refuses (false, with a warning saying why) what a hand could not do: a control
 // that is not on screen, a row that does not exist.
 //   QVERIFY(ClickTab(tabs, 2));            // the "Presets" page
+//   QVERIFY(ClickPageOf(control));         // the page that holds it
 //   QVERIFY(ClickRow(list, 3));            // press and release on row 3
 //   QVERIFY(DoubleClickRow(list, 3));
 //   QVERIFY(ClickOption(radio));           // on the option's indicator
+//   QVERIFY(ChooseItem(combo, 2));         // from the list that drops down
 //   QVERIFY(PressKey(list, Qt::Key_Return));
 //   QVERIFY(TypeKeys(display, "123.45"));
-// A row outside the view is first scrolled into it, as the user would with the
-// wheel. The window must be shown (exposed); the helpers do not show it.
+// A row outside the view, or a control outside a page that scrolls, is first
+// scrolled into view, as the user would with the wheel. The window must be shown (exposed); the helpers do not show it.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -38,6 +42,26 @@ inline bool OnScreen(const QWidget* w, const char* what) {
     return true;
 }
 
+// Whether a pointer at `at` (in w's coordinates) lands on `w`, not on something
+// drawn over it. A page that scrolls is scrolled to it first, as a hand would.
+inline bool Uncovered(QWidget* w, QPoint at, const char* what) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (area && area->widget() && area->widget()->isAncestorOf(w)) {
+            const QPoint in = w->mapTo(area->widget(), at);
+            area->ensureVisible(in.x(), in.y(), 4, 4);
+        }
+    }
+    QWidget* top = w->window();
+    QWidget* hit = top->childAt(w->mapTo(top, at));
+    if (hit != w && !w->isAncestorOf(hit)) {
+        qWarning("%s: %s is covered by %s", what, qPrintable(w->objectName()),
+                 hit ? qPrintable(hit->objectName()) : "nothing");
+        return false;
+    }
+    return true;
+}
+
 // The centre of `row` in the viewport, scrolled into view first.
 inline bool RowPoint(QAbstractItemView* view, int row, QPoint* at) {
     if (!OnScreen(view, "row")) return false;
@@ -53,7 +77,7 @@ inline bool RowPoint(QAbstractItemView* view, int row, QPoint* at) {
         return false;
     }
     *at = r.center();
-    return true;
+    return Uncovered(view->viewport(), *at, "row");
 }
 
 }  // namespace hand_detail
@@ -90,6 +114,7 @@ inline bool ClickOption(QAbstractButton* button) {
     } else if (qobject_cast<QCheckBox*>(button)) {
         at = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
     }
+    if (!hand_detail::Uncovered(button, at, "option")) return false;
     QTest::mouseClick(button, Qt::LeftButton, {}, at);
     return true;
 }
@@ -116,6 +141,43 @@ inline bool ClickTab(QTabWidget* tabs, int index) {
     }
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     return true;
+}
+
+// Opens a drop-down list with a click and takes its item `index` in the list
+// that drops down with the keys (the list ignores a release that comes as soon
+// after the opening click as a test's does).
+inline bool ChooseItem(QComboBox* combo, int index) {
+    if (!hand_detail::OnScreen(combo, "drop-down") || !hand_detail::Uncovered(combo, combo->rect().center(), "drop-down"))
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitForWindowExposed(list->window())) {
+        qWarning("drop-down: %s did not open", qPrintable(combo->objectName()));
+        return false;
+    }
+    if (index < 0 || index >= combo->count()) {
+        qWarning("drop-down: %s has no item %d", qPrintable(combo->objectName()), index);
+        return false;
+    }
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    if (!QTest::qWaitFor([list] { return !list->isVisible(); }, 2000)) {
+        qWarning("drop-down: %s stayed open", qPrintable(combo->objectName()));
+        return false;
+    }
+    return true;
+}
+
+// A click on the tab of the page that holds `w`, unless that page is up already.
+inline bool ClickPageOf(QWidget* w) {
+    for (QWidget* page = w; page && page->parentWidget(); page = page->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+        if (!tabs || tabs->indexOf(page) < 0) continue;
+        return tabs->currentWidget() == page || ClickTab(tabs, tabs->indexOf(page));
+    }
+    qWarning("%s is on no page", w ? qPrintable(w->objectName()) : "nothing");
+    return false;
 }
 
 // Gives `widget` the keyboard focus as a click on it would, then presses the key.
