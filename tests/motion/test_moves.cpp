@@ -35,7 +35,11 @@ struct MovesRig : MotionRig {
         const QPoint at = b->halfRect(up ? SpinButton::Half::Up : SpinButton::Half::Down).center();
         for (int i = 0; i < n; ++i) QTest::mouseClick(b, Qt::LeftButton, {}, at);
     }
-    void Check(const char* name, bool on) const { Find<QCheckBox>(QString::fromLatin1(name))->setChecked(on); }
+    // Clicks the check box when it shows the other state.
+    bool Check(const char* name, bool on) const {
+        auto* box = Find<QCheckBox>(QString::fromLatin1(name));
+        return box->isChecked() == on || (ClickOption(box) && box->isChecked() == on);
+    }
 };
 
 }  // namespace
@@ -71,8 +75,8 @@ private slots:
         rig.Spin("TiltDesBut", 2, false, 5);
         QCOMPARE(rig.Led("PanDesLED")->text(), QStringLiteral("12.34"));
         QCOMPARE(rig.Led("TiltDesLED")->text(), QStringLiteral("-5.00"));
-        rig.Check("HoldPanCheck", holdPan);
-        rig.Check("HoldTiltCheck", holdTilt);
+        QVERIFY(rig.Check("HoldPanCheck", holdPan));
+        QVERIFY(rig.Check("HoldTiltCheck", holdTilt));
         QVERIFY(rig.port.writes.empty());
 
         rig.Button(button)->click();
