@@ -85,6 +85,32 @@ private slots:
         QCOMPARE(ToHex(rig.Tick()), ToHex(rig.Request("31 00 00 00 00 00 00 00")));  // then polls again
     }
 
+    // A destination typed on the entries' displays goes out with the move,
+    // entered by Return or by the click on the move button, which takes the
+    // keyboard from the entry.
+    void typedDestinationGoesOut_data() {
+        QTest::addColumn<bool>("pressReturn");
+        QTest::newRow("Return") << true;
+        QTest::newRow("the click on the button") << false;
+    }
+    void typedDestinationGoesOut() {
+        QFETCH(bool, pressReturn);
+        MovesRig rig;
+        LedDisplay* pan = rig.Led("PanDesLED");
+        LedDisplay* tilt = rig.Led("TiltDesLED");
+        QVERIFY(TypeKeys(pan, QStringLiteral("123.45")));
+        if (pressReturn) QTest::keyClick(pan, Qt::Key_Return);
+        QVERIFY(TypeKeys(tilt, QStringLiteral("-20.5")));
+        QCOMPARE(pan->text(), QStringLiteral("123.45"));
+        if (pressReturn) {
+            QTest::keyClick(tilt, Qt::Key_Return);
+            QCOMPARE(tilt->text(), QStringLiteral("-20.50"));
+        }
+        QVERIFY(ClickOption(rig.Button("AbsoBut")));
+        QCOMPARE(tilt->text(), QStringLiteral("-20.50"));
+        QCOMPARE(ToHex(rig.Tick()), ToHex(rig.Request("33 39 30 00 FE F7 FF")));  // 12345, -2050
+    }
+
     void twoClicksTwoTicks() {
         MovesRig rig;
         rig.Button("CenterBut")->click();
