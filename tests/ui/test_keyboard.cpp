@@ -12,10 +12,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QButtonGroup>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -130,36 +132,43 @@ private slots:
     void tabWalksEveryPage_data() {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<QByteArray>("reply");  // from the unit before the walk
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("Jog") << 0 << false
+        QTest::newRow("Jog") << 0 << false << QByteArray()
                              << QStringList{"JogBox", "ZoomBox1", "FocusBox2", "PanSloCheck", "TiltSloCheck",
                                             "SetSLBut(0)", "SetSLBut(3)"};
-        QTest::newRow("Move To") << 1 << false
+        QTest::newRow("Move To") << 1 << false << QByteArray()
                                  << QStringList{"PanDesLED", "PanDesBut(4)", "PanDesBut(0)", "TiltDesLED",
                                                 "TiltDesBut(0)", "HoldPanCheck", "AbsoBut", "HomeBut", "ZFScroll(0)",
                                                 "ZFScroll(3)", "AbsoZFBut", "PanCorLED", "TiltCorLED", "AlignCenBut"};
-        QTest::newRow("Presets") << 2 << false
+        QTest::newRow("Presets") << 2 << false << QByteArray()
                                  << QStringList{"PresetList", "PanPreLED", "TiltPreLED", "SavePreBut", "ClearPreBut"};
-        QTest::newRow("Tours") << 3 << false
+        QTest::newRow("Tours") << 3 << false << QByteArray()
                                << QStringList{"TourSel(0)", "Option1(0)", "WaitScroll", "ScriptList", "ScriptPreList",
                                               "ClearScriptBut", "TourHelpBut"};
-        QTest::newRow("Camera") << 4 << false << QStringList{"BaudLabel1", "GetCamBut", "TXBox(0)", "SetLensBut"};
-        QTest::newRow("Video") << 5 << false
+        QTest::newRow("Camera") << 4 << false << QByteArray() << QStringList{"BaudLabel1", "GetCamBut", "TXBox(0)", "SetLensBut"};
+        QTest::newRow("Video") << 5 << false << QByteArray()
                                << QStringList{"VidOption(0)", "StoreInitBut", "LVidOption(0)", "AngDisCheck",
                                               "AngLineScroll", "NameSaveBut"};
-        QTest::newRow("Setup") << 6 << false
+        QTest::newRow("Setup") << 6 << false << QByteArray()
                                << QStringList{"PSafeScroll", "SetRateBut", "IDScroll", "TOScroll", "HeatOp(0)",
                                               "EncHomeBut"};
-        QTest::newRow("Factory, locked") << 7 << false << QStringList{"PassText", "PassEntBut"};
-        QTest::newRow("Factory") << 7 << true << QStringList{"RevCheck(0)", "SetRevBut", "InitEncBut"};
-        QTest::newRow("Move Mon") << 8 << false << QStringList{"MoveList", "MoveMonBut", "MoveClearBut"};
+        QTest::newRow("Setup, heater mode 3") << 6 << false << QByteArray("97 03") << QStringList{"HeatOp(0)", "GetHeatBut"};
+        QTest::newRow("Factory, locked") << 7 << false << QByteArray() << QStringList{"PassText", "PassEntBut"};
+        QTest::newRow("Factory") << 7 << true << QByteArray() << QStringList{"RevCheck(0)", "SetRevBut", "InitEncBut"};
+        QTest::newRow("Move Mon") << 8 << false << QByteArray() << QStringList{"MoveList", "MoveMonBut", "MoveClearBut"};
     }
     void tabWalksEveryPage() {
         QFETCH(int, page);
         QFETCH(bool, unlocked);
+        QFETCH(QByteArray, reply);
         QFETCH(QStringList, order);
         Pages w;
         QVERIFY(w.Show());
+        if (!reply.isEmpty()) {
+            w.Reply(reply.constData());
+            QCOMPARE(w.link().LastReplyCode(), Hex(reply.constData()).front());
+        }
         QVERIFY(ClickTab(w.window.Tabs(), page));
         if (unlocked) {
             auto* password = w.Find<QLineEdit>(QStringLiteral("PassText"));
@@ -187,6 +196,16 @@ private slots:
         for (QWidget* c : content->findChildren<QWidget*>()) {
             const bool reachable = c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
             if (reachable) QVERIFY2(met.contains(c), qPrintable(c->objectName() + " is not reached"));
+        }
+        // Each group of options shown, by one of its options.
+        for (QRadioButton* option : content->findChildren<QRadioButton*>()) {
+            if (!option->isVisible()) continue;
+            const auto same = [option](QWidget* candidate) {
+                auto* other = qobject_cast<QRadioButton*>(candidate);
+                return other && (option->group() ? other->group() == option->group()
+                                                 : other->parentWidget() == option->parentWidget());
+            };
+            QVERIFY2(std::any_of(met.begin(), met.end(), same), qPrintable(option->objectName() + "'s group is not reached"));
         }
         for (QScrollBar* bar : content->findChildren<QScrollBar*>()) {
             QWidget* view = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
