@@ -80,10 +80,6 @@ struct TourRig : WindowRig {
         if (row >= 0 && !ClickRow(ScriptList(), row)) return false;
         return DoubleClickRow(ScriptPreList(), preset);
     }
-    bool Show() {
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
-    }
 
     Tours* tours = nullptr;
     PresetTable* presets = nullptr;
