@@ -8,74 +8,15 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "codec/byte_utils.h"
-#include "codec/angle_text.h"
 #include "presets/preset_table.h"
 #include "presets/tab_change.h"
-#include "support/feature_window.h"
-#include "support/hand.h"
+#include "presets_rig.h"
 #include "support/ignored_reply.h"
-#include "widgets/led_display.h"
 
 using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Record(std::uint8_t code, int n, std::int32_t pan, std::int32_t tilt, std::array<std::uint8_t, 4> lens = {}) {
-    Bytes out{code, std::uint8_t(n)};
-    AppendAngle(out, pan);
-    AppendAngle(out, tilt);
-    out.insert(out.end(), lens.begin(), lens.end());
-    return out;
-}
-
-// A record that differs from preset to preset.
-Bytes Distinct(std::uint8_t code, int n) {
-    return Record(code, n, 100 * n + 1, -50 * n, {std::uint8_t(n), std::uint8_t(n + 1), 0, 255});
-}
-
-const QByteArray kPoll = "31 00 00 00 00 00 00 00";
-
-struct Presets : FeatureWindow {
-    // The window on screen at the "Presets" page, chosen by its tab.
-    bool Show() {
-        window.show();
-        return QTest::qWaitForWindowExposed(&window) && ClickTab(window.Tabs(), 2) && List()->isVisible();
-    }
-    QListWidget* List() { return Find<QListWidget>(QStringLiteral("PresetList")); }
-    PresetTable& Table() { return *window.features().Find<PresetTable>(); }
-    double Led(const char* name) { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
-    QStringList Lines() {
-        QStringList out;
-        for (int i = 0; i < List()->count(); ++i) out << List()->item(i)->text();
-        return out;
-    }
-    // Soft limits of +-170 and +-80 degrees, which bound the entry.
-    void Limits() {
-        for (const char* reply : {"81 00 68 42 00", "81 01 98 BD FF", "81 02 40 1F 00", "81 03 C0 E0 FF"}) Reply(reply);
-    }
-    // Replies 0..31 as if a reload had run.
-    void Fill() {
-        for (int n = 0; n < kPresetCount; ++n) Reply(Distinct(0x40, n));
-    }
-    // Answers a running reload: 32 requests in 32 ticks, then the slot wait.
-    bool AnswerReload(const std::function<Bytes(int)>& reply) {
-        for (int n = 0; n < kPresetCount; ++n) {
-            Tick();
-            const auto sent = Sent();
-            if (sent != QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})}) {
-                qWarning() << "request" << n << "was" << sent;
-                return false;
-            }
-            Reply(reply(n));
-        }
-        Tick();  // the slot wait: no poll
-        return Sent().isEmpty();
-    }
-};
 
 // Runs a task and records that it ended.
 QCoro::Task<> Track(QCoro::Task<bool> task, bool* done) {
@@ -110,69 +51,6 @@ private slots:
         QVERIFY(ClickRow(w.List(), 3));
         QCOMPARE(w.Led("PanPreLED"), double(3.01f));
         QCOMPARE(w.Led("TiltPreLED"), -1.5);
-    }
-
-    // The entry shows the line the user chose, by the mouse or the keyboard, so
-    // that a save carries that line's values. Line 2 is on show before.
-    void choosingALineShowsItForTheSave_data() {
-        QTest::addColumn<QString>("gesture");
-        QTest::newRow("click") << "click";
-        QTest::newRow("arrow key") << "down";
-        QTest::newRow("click again after an edit") << "edit, click";
-    }
-    void choosingALineShowsItForTheSave() {
-        QFETCH(QString, gesture);
-        Presets w;
-        QVERIFY(w.Show());
-        w.Limits();
-        w.Fill();
-        QVERIFY(ClickRow(w.List(), 2));
-        QCOMPARE(w.Led("PanPreLED"), double(2.01f));
-        if (gesture == "down") {
-            QVERIFY(PressKey(w.List(), Qt::Key_Down));
-        } else {
-            QVERIFY(ClickRow(w.List(), 3));
-        }
-        QCOMPARE(w.Led("PanPreLED"), double(3.01f));
-        QCOMPARE(w.Led("TiltPreLED"), -1.5);
-        if (gesture == "edit, click") {
-            auto* units = w.Find<QWidget>("PanPreBut(2)");
-            QTest::mouseClick(units, Qt::LeftButton, {}, QPoint(units->width() / 2, 2));
-            QCOMPARE(w.Led("PanPreLED"), double(3.01f) + 1.0);
-            QVERIFY(ClickRow(w.List(), 3));
-            QCOMPARE(w.Led("PanPreLED"), double(3.01f));
-        }
-        w.Sent();
-        w.Find<QPushButton>("SavePreBut")->click();
-        w.Tick();
-        QCOMPARE(w.Sent(), QList<QByteArray>{"41 03 2D 01 00 6A FF FF"});  // 3.01, -1.50
-    }
-
-    // A preset is recalled by its double-click, or by Return on its line.
-    void recallsTheChosenPreset_data() {
-        QTest::addColumn<QString>("gesture");
-        QTest::newRow("double-click") << "double-click";
-        QTest::newRow("Return") << "Return";
-        QTest::newRow("keypad Enter") << "Enter";
-    }
-    void recallsTheChosenPreset() {
-        QFETCH(QString, gesture);
-        Presets w;
-        QVERIFY(w.Show());
-        w.Fill();
-        QVERIFY(ClickRow(w.List(), 2));
-        w.Sent();
-        if (gesture == "double-click") {
-            QVERIFY(DoubleClickRow(w.List(), 5));
-        } else {
-            QVERIFY(ClickRow(w.List(), 5));
-            QVERIFY(PressKey(w.List(), gesture == "Return" ? Qt::Key_Return : Qt::Key_Enter,
-                             gesture == "Return" ? Qt::NoModifier : Qt::KeypadModifier));
-        }
-        w.Tick();
-        QCOMPARE(w.Sent(), QList<QByteArray>{"32 05"});
-        w.Tick();
-        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
 
     // Bad replies change nothing and send nothing.
@@ -309,25 +187,42 @@ private slots:
         QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
 
-    // The clear waits up to 5 s for the unit (it takes about 3), then for the next
-    // poll's reply with the usual 250 ms, then reloads.
+    // The clear asks first; declined, nothing is sent.
+    void clearAsksFirst() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        w.messages.answer = false;
+        QTest::mouseClick(w.Find<QPushButton>("ClearPreBut"), Qt::LeftButton);
+        QCOMPARE(w.messages.boxes.size(), 1);
+        QCOMPARE(w.messages.boxes[0].title, QString("Clear All Presets"));
+        QVERIFY(w.messages.boxes[0].question);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.List()->count(), 32);
+    }
+
+    // The clear waits up to 5 s for the unit (it takes about 3) with no poll
+    // going out to a unit that cannot hear it, then for the next poll's reply
+    // with the usual 250 ms, then reloads.
     void clearWaitsForTheUnitThenReloads() {
         Presets w;
         w.Fill();
         w.Sent();
+        w.messages.answer = true;
         auto* clear = w.Find<QPushButton>("ClearPreBut");
         QCOMPARE(clear->text(), QString("Clear All Preset Entries To 0/0"));
         QCOMPARE(clear->toolTip(), QString("Zero All Preset List Entries (About 3 Seconds)"));
-        clear->click();
+        QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
         QTRY_VERIFY(w.link().BusyFlag());
         QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
         w.Tick();
         QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
         QVERIFY(w.link().Timer4().isActive());
-        // The unit is busy: the polls meanwhile go unanswered and the wait goes on.
+        // The unit is busy: no poll goes out meanwhile, and the wait goes on.
         w.Tick();
-        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.Sent(), QList<QByteArray>{});
         QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
         w.Reply("94");
         QCOMPARE(w.link().Timer4().interval(), Link::kReplyTimeoutMs);
@@ -342,6 +237,41 @@ private slots:
         QCOMPARE(w.List()->count(), 32);
         for (const QString& line : w.Lines()) QCOMPARE(line.mid(4, 18), QString("     0.00     0.00"));
         QCOMPARE(w.List()->currentRow(), 0);
+    }
+
+    // A clear that outlasts its wait (5 s, real time): the unit's word is missing,
+    // so a line that the reload could only fill from the old table is marked
+    // unconfirmed rather than shown as the unit's.
+    void clearWithoutAnswerMarksUnconfirmedLines() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        w.messages.answer = true;
+        QTest::mouseClick(w.Find<QPushButton>("ClearPreBut"), Qt::LeftButton);
+        QTRY_VERIFY(w.link().WaitingFrames() == 1);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
+        // No answer: after the clear's deadline the next poll goes out.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().BusyFlag(), PresetTable::kClearReplyTimeoutMs + 2000);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        w.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QTRY_VERIFY(w.link().WaitingFrames() == 1);
+        for (int n = 0; n < kPresetCount; ++n) {
+            w.Tick();
+            QCOMPARE(w.Sent(), QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})});
+            if (n == 5) {
+                QTRY_COMPARE_WITH_TIMEOUT(w.link().WaitingFrames(), std::size_t(1), 2000);  // lost
+            } else {
+                w.Reply(Record(0x40, n, 0, 0));
+            }
+        }
+        w.Tick();
+        QTRY_COMPARE(w.Find<QPushButton>("ClearPreBut")->text(), QString("Clear All Preset Entries To 0/0"));
+        const QStringList lines = w.Lines();
+        QCOMPARE(lines.size(), 32);
+        for (int n = 0; n < kPresetCount; ++n)
+            QCOMPARE(lines[n].endsWith("(unconfirmed)"), n == 5);
     }
 
     // One camera: the Z2/F2 headings go, and the lines end after F1.
