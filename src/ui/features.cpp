@@ -41,17 +41,21 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
       status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
               sections.Get(Section::CameraReceived)),
       connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(view, status_)),
+      reconnect_(link, connection_, jogState_),
       help_(messages, window),
       context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs, &help_} {
     QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
                      &StatusDisplay::ApplyOneCameraLayout);
     if (auto* main = qobject_cast<QMainWindow*>(window))
-        statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor);
+        statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor,
+                                                     &reconnect_);
     BuildAll();
 }
 
 Features::~Features() {
-    // Waiting sequences end before the features they run in go away.
+    // Waiting sequences end before the features they run in go away; nothing
+    // starts again by itself meanwhile.
+    reconnect_.SetEnabled(false);
     connection_.Cancel();
     features_.clear();
     statusBar_.reset();

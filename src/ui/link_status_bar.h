@@ -20,6 +20,7 @@ namespace kvx {
 
 struct FeatureContext;
 class ConnectionSequence;
+class Reconnector;
 class StatusLine;
 class Link;
 
@@ -37,6 +38,10 @@ struct LinkStatusInfo {
     std::uint64_t droppedBytes = 0;  // line noise without an ETX, dropped since the program started
     QString lostReason;
     QString pendingChoice;     // the menus' choice when it differs from what is open
+    // Lost, and waiting for the same device to come back (device and baud above).
+    bool waitingForDevice = false;
+    int tries = 0;
+    QString lastTry;  // why the last try failed
 };
 
 QString LinkStateName(LinkState state);
@@ -51,7 +56,7 @@ public:
     using DeviceFor = std::function<QString(int port)>;
 
     LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings menus, DeviceFor deviceFor,
-                  QObject* parent = nullptr);
+                  const Reconnector* reconnect = nullptr, QObject* parent = nullptr);
 
     LinkState State() const;
     const LinkHealth& Health() const { return health_; }
@@ -65,6 +70,7 @@ private:
     ConnectionSequence& connection_;
     MenuSettings menus_;
     DeviceFor deviceFor_;
+    const Reconnector* reconnect_;
     LinkHealth health_;
     StatusLine* label_ = nullptr;
     QTimer timer_;
