@@ -1,5 +1,5 @@
 #pragma once
-// WindowRig: the main window on the real serial path (QSerialPort) with every
+// WindowRig: the main window on the program's own port (QSerialPort here) with every
 // COM port mapped to a virtual unit on a pseudo-terminal, and a recorder in
 // place of the message boxes.
 //   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "link/qt_serial_port.h"
+#include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
@@ -51,7 +51,7 @@ struct WindowRig {
     QTemporaryDir dir;
     std::unique_ptr<sim::PtyHost> host;
     DeviceMap devices;
-    QtSerialPort port;
+    DevicePort port;
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
 };
