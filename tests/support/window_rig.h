@@ -5,13 +5,17 @@
 //   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
+//   rig.ClickMenu("MenuBaud", "MenuBPS(2)");
 // Link the test with kvx_ui, kvx_sim and kvx_test_support.
 
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "net/device_port.h"
@@ -25,10 +29,13 @@ struct WindowRig {
     // The poll runs every kFastPollMs so the start-up reads take a fraction of
     // their real time; RealTime() puts the 100 ms back for a test that measures.
     static constexpr int kFastPollMs = 10;
-    explicit WindowRig(sim::SimOptions options = {}) {
+    // `map` chooses the devices once the unit's line is up, before the window
+    // (and its Port menu) is built; by default every port opens the line.
+    using Mapping = std::function<void(DeviceMap&, const sim::PtyHost&)>;
+    explicit WindowRig(sim::SimOptions options = {}, const Mapping& map = {}) {
         QString error;
         host = sim::StartSimulation(options, &error);
-        if (host) devices.MapAll(host->SlavePath());
+        if (host) map ? map(devices, *host) : devices.MapAll(host->SlavePath());
         window = std::make_unique<MainWindow>(port, devices, messages, dir.filePath("KVX400.BIN"));
         window->link().Timer2().setInterval(kFastPollMs);
     }
@@ -47,6 +54,16 @@ struct WindowRig {
         return online.wait(timeoutMs);
     }
     Link& link() const { return window->link(); }
+    // A menu item chosen with the mouse: the menu pops up, the item is clicked.
+    bool ClickMenu(const char* menu, const char* item) const {
+        auto* m = window->findChild<QMenu*>(QString::fromLatin1(menu));
+        auto* a = window->findChild<QAction*>(QString::fromLatin1(item));
+        if (!m || !a) return false;
+        m->popup(window->geometry().topLeft());
+        if (!QTest::qWaitForWindowExposed(m)) return false;
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        return !m->isVisible();
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<sim::PtyHost> host;
