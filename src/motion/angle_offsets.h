@@ -16,7 +16,7 @@
 #include <span>
 
 #include "link/link.h"
-#include "motion/yield_once.h"
+#include "link/yield_once.h"
 
 class QLabel;
 class QTabWidget;

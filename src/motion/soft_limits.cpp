@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
-#include "motion/angle_text.h"
+#include "codec/angle_text.h"
 #include "motion/soft_limit_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
@@ -126,7 +126,7 @@ void SoftLimits::DecodeSoftLimitReply(std::span<const std::uint8_t> payload) {
     if (!reply) return;  // too short, or an index the unit does not have
     SoftLimitValues limits = Values(shared_);
     limits[reply->index] = WireToDegrees(reply->value);
-    label13_[std::size_t(reply->index)]->setText(FormatHundredths(reply->value));
+    label13_[std::size_t(reply->index)]->setText(QString::fromStdString(FormatHundredths(reply->value)));
 
     AngularGauge& g = *gauge_;
     const GaugeScales scales{g.scaleMinimum(0), g.scaleMaximum(0), g.scaleMinimum(2), g.scaleMaximum(2)};

@@ -18,7 +18,7 @@
 #include <span>
 
 #include "link/link.h"
-#include "motion/yield_once.h"
+#include "link/yield_once.h"
 #include "presets/preset_line.h"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "codec/byte_utils.h"
-#include "motion/angle_text.h"
+#include "codec/angle_text.h"
 #include "presets/preset_table.h"
 #include "presets/tab_change.h"
 #include "support/feature_window.h"
