@@ -37,6 +37,7 @@ DevicePort::~DevicePort() { Close(); }
 
 bool DevicePort::Open(const QString& device, qint32 baud) {
     Close();
+    ++opening_;
     network_ = IsNetworkDevice(device);
     if (!network_) return QtSerialPort::Open(device, baud);
     failure_ = OpenFailure::Other;
@@ -46,6 +47,7 @@ bool DevicePort::Open(const QString& device, qint32 baud) {
 
 QCoro::Task<bool> DevicePort::OpenAsync(const QString& device, qint32 baud) {
     Close();
+    ++opening_;
     network_ = IsNetworkDevice(device);
     if (!network_) co_return QtSerialPort::Open(device, baud);
     failure_ = OpenFailure::None;
@@ -62,7 +64,6 @@ QCoro::Task<bool> DevicePort::OpenAsync(const QString& device, qint32 baud) {
     baud_ = baud;
     ClearReceived();
     phase_ = Phase::Connecting;
-    ++opening_;
     connectTimeout_.start();
     socket_.connectToHost(endpoint_.host, endpoint_.port);
     // The socket may have given up at once (a malformed address).
