@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "sim/tcp_host.h"
 #include "status/reconnector.h"
 #include "support/hex.h"
 #include "support/ser2net.h"
@@ -186,6 +187,34 @@ private slots:
         QVERIFY2(span > 1800 && span < 2300, qPrintable(QString::number(span)));
         QVERIFY2(polls.MedianPeriod() >= 95 && polls.MedianPeriod() <= 105, qPrintable(QString::number(polls.MedianPeriod())));
         QCOMPARE(rig.link().Picture(), LinkPicture::Good);
+    }
+
+    // A server that takes the connection but never speaks the COM port option:
+    // the window goes on meanwhile (the menus work, the status bar says
+    // Connecting), then the box names the port and the reason.
+    void connectingNeverHoldsUpTheWindow() {
+        sim::TcpHost raw(sim::TcpHost::Mode::Raw);
+        QString error;
+        QVERIFY2(raw.Listen(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+        const QString endpoint = QStringLiteral("rfc2217://127.0.0.1:%1").arg(raw.Port());
+        WindowRig rig({}, [&](DeviceMap& devices, const sim::PtyHost&) { devices.MapAll(endpoint); });
+        rig.port.SetConnectTimeout(1500);
+        rig.window->MenuCOMClick(2);
+        rig.Start();
+        QVERIFY(rig.messages.boxes.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(raw.Connections() == 1, 1000);
+        QVERIFY2(StatusText(rig).startsWith("Connecting | " + endpoint + " at 9600"), qPrintable(StatusText(rig)));
+        QVERIFY(rig.ClickMenu("MenuBaud", "MenuBPS(1)"));
+        QVERIFY(rig.Title().endsWith("Using COM2 At 14400"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.messages.boxes.size(), 1, 3000);
+        QCOMPARE(rig.messages.boxes[0].title, QString("Could Not Open COM2"));
+        QVERIFY2(rig.messages.boxes[0].detail.contains("Device: " + endpoint) &&
+                     rig.messages.boxes[0].detail.contains("gave no COM port (RFC 2217) answer within 1.5 s"),
+                 qPrintable(rig.messages.boxes[0].detail));
+        QVERIFY(!rig.link().IsOpen());
+        QVERIFY(!rig.window->Connection().Running());
+        // No loss, so nothing starts by itself.
+        QVERIFY(!rig.window->features().Reconnect().Waiting());
     }
 
     // A USB adapter pulled and plugged back: its by-id name points at the new
