@@ -19,6 +19,7 @@
 #include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "sim/sim_options.h"
+#include "status/live_status.h"
 #include "status/settings_file.h"
 #include "ui/main_window.h"
 #include "widgets/messages.h"
@@ -111,6 +112,12 @@ int main(int argc, char* argv[]) {
     parser.addOption(deviceOption);
     parser.addOption(listOption);
     parser.addOption(connectOption);
+    const QCommandLineOption procedureOption(
+        QStringLiteral("procedure-timeout"),
+        QStringLiteral("How long the homing cycle and the encoder alignment may take before the program stops "
+                       "waiting for the unit's answer, in seconds (1..3600, default 120)."),
+        QStringLiteral("SECONDS"));
+    parser.addOption(procedureOption);
     const QCommandLineOption simulateOption(
         QStringLiteral("simulate"),
         QStringLiteral("Serve a built-in virtual unit on a pseudo-terminal and map every COM port to it. "
@@ -143,6 +150,18 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "kvx400: %s\n", qPrintable(error));
             return kUsageError;
         }
+    }
+    int procedureBoundMs = kvx::SharedState::kDefaultProcedureBoundMs;
+    if (parser.isSet(procedureOption)) {
+        bool ok = false;
+        const QString text = parser.value(procedureOption);
+        const int seconds = text.toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600) {
+            std::fprintf(stderr, "kvx400: Invalid value '%s' for --procedure-timeout: expected seconds from 1 to 3600.\n",
+                         qPrintable(text));
+            return kUsageError;
+        }
+        procedureBoundMs = seconds * 1000;
     }
     kvx::sim::SimOptions simOptions;
     {
@@ -186,6 +205,7 @@ int main(int argc, char* argv[]) {
     // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf).
     QSettings geometry;
     window.SetGeometryStore(&geometry);
+    window.Shared().ProcedureBoundMs = procedureBoundMs;
     window.show();
     if (parser.isSet(connectOption)) QTimer::singleShot(0, &window, [&window] { window.StartButton()->click(); });
     return app.exec();

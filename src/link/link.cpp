@@ -89,15 +89,19 @@ void Link::RequestAwaitable::await_suspend(std::coroutine_handle<> h) {
     send_.handle = h;
     send_.request = this;
     waiting_ = true;
-    if (!sent_) link_.pendingSends_.push_back(&send_);
+    if (!sent_) {
+        slotHold_.emplace(link_);
+        link_.pendingSends_.push_back(&send_);
+    }
     link_.requests_.push_back(this);
-    due_ = QDeadlineTimer(deadlineMs_, Qt::PreciseTimer);
+    due_ = QDeadlineTimer(sent_ ? deadlineMs_ : deadlineMs_ + kSlotAllowanceMs, Qt::PreciseTimer);
     link_.ArmRequestTimer();
 }
 
 void Link::RequestAwaitable::End(ReplyEnd end) {
     if (!waiting_) return;
     waiting_ = false;
+    slotHold_.reset();
     std::erase(link_.pendingSends_, &send_);
     std::erase(link_.requests_, this);
     reply_.end = end;
@@ -183,6 +187,14 @@ void Link::EndOverdueRequests() {
 
 void Link::AbandonRequests() { EndRequests(ReplyEnd::Closed); }
 
+void Link::AbandonRequests(std::uint8_t code) {
+    std::vector<RequestAwaitable*> ending;
+    for (auto* r : requests_)
+        if (r->codes_.Has(code)) ending.push_back(r);
+    for (auto* r : ending)
+        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(ReplyEnd::Closed);
+}
+
 QCoro::Task<bool> Link::SendCommand(std::vector<std::uint8_t> payload) {
     auto hold = HoldBusy();
     const bool sent = co_await SendPacket(std::move(payload));
@@ -240,7 +252,13 @@ void Link::PollTick() {
     if (!pendingSends_.empty()) {
         granted = pendingSends_.front();
         pendingSends_.pop_front();
-        if (granted->request) granted->request->sent_ = true;
+        if (auto* r = granted->request) {
+            r->sent_ = true;
+            r->slotHold_.reset();
+            // From now on the reply bound counts from the frame.
+            r->due_ = QDeadlineTimer(r->deadlineMs_, Qt::PreciseTimer);
+            ArmRequestTimer();
+        }
         WriteFrame(granted->address, granted->payload, granted->overridden);
         granted->result = true;
         // A request goes on waiting for its reply.
@@ -323,6 +341,7 @@ void Link::ReceiveReply() {
     case ReplyStatus::Overlong:
         replyErrorFlag_ = true;
         ShowPicture(LinkPicture::Error);
+        EndOldestSentRequest(ReplyEnd::Damaged);
         break;
     case ReplyStatus::NothingWaiting:
     case ReplyStatus::NoAck:
@@ -351,6 +370,14 @@ void Link::MatchRequest(std::span<const std::uint8_t> reply) {
         // A copy: the buffer is the link's, and the next reply overwrites it.
         r->reply_.payload.assign(reply.begin(), reply.end());
         r->End(ReplyEnd::Replied);
+        return;
+    }
+}
+
+void Link::EndOldestSentRequest(ReplyEnd end) {
+    for (auto* r : requests_) {
+        if (!r->sent_) continue;
+        r->End(end);
         return;
     }
 }

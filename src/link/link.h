@@ -40,6 +40,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -72,6 +73,7 @@ private:
 
 enum class ReplyEnd {
     Replied,   // a good reply with an expected code came
+    Damaged,   // a reply that failed its checks came: likely this one, unreadable
     TimedOut,  // the deadline passed first (the frame may not have gone out)
     Closed,    // the port closed, the program is leaving, or nothing could be sent
 };
@@ -190,19 +192,24 @@ public:
     }
 
     // ---- matched requests
-    // The bound of a request when its caller names none: its slot (one tick,
-    // more when other frames wait) and the reply time-out, with room to spare.
-    static constexpr int kRequestDeadlineMs = 600;
+    // The reply bound of a request when its caller names none: the reply
+    // time-out, counted from the frame. Before the frame is out, the wait is
+    // bounded by that plus kSlotAllowanceMs, counted from the request.
+    static constexpr int kRequestDeadlineMs = kReplyTimeoutMs;
+    static constexpr int kSlotAllowanceMs = 500;
 
     // co_await link.Request(payload): sends the frame in the next free slot and
     // waits for the first good reply carrying one of `codes` (the request's own
     // code when empty). Replies of other codes that come meanwhile (a late answer
-    // to an earlier poll) are dispatched as always and do not end it; a damaged
-    // reply does not end it either. It ends at its own deadline, armed when it is
-    // called, whether or not the frame has gone out by then, or with a close.
-    // The reply's decoder has run by the time the request resumes. Like a send,
-    // it holds no BusyFlag of its own: a caller that wants no poll in between
-    // holds one around it.
+    // to an earlier poll) are dispatched as always and do not end it. A reply
+    // that fails its checks ends the oldest request on the wire as Damaged (its
+    // code cannot be trusted, and it is most likely that request's answer). It
+    // ends at its own deadline, armed when it is called, whether or not the
+    // frame has gone out by then (deadlineMs after its frame, at most
+    // deadlineMs + kSlotAllowanceMs after the call), or with a close.
+    // The reply's decoder has run by the time the request resumes. Like a
+    // command it holds BusyFlag until its frame is out; a caller that wants no
+    // poll between the frame and its reply holds one around it.
     class RequestAwaitable {
     public:
         RequestAwaitable(Link& link, std::vector<std::uint8_t> payload, ReplyCodes codes, int deadlineMs);
@@ -225,6 +232,8 @@ public:
         ReplyCodes codes_;
         int deadlineMs_;
         QDeadlineTimer due_;  // set when the wait starts
+        // BusyFlag from the request until its frame is out, as for a command.
+        std::optional<BusyHold> slotHold_;
         Reply reply_;
         bool valid_;
         bool sent_ = false;
@@ -242,7 +251,11 @@ public:
     // Ends every request still waiting, as a close does, without closing: the
     // sequences behind them run to their end and release what they hold.
     void AbandonRequests();
+    // The same for the requests waiting for a reply of `code` only.
+    void AbandonRequests(std::uint8_t code);
     std::size_t WaitingRequests() const { return requests_.size(); }
+    // Frames asked for that have not had their slot yet.
+    std::size_t WaitingFrames() const { return pendingSends_.size(); }
 
     // Reply wait (Exit's): clears ReplyFlag, ends with the next receive
     // notification of any kind (true), or with the reply time-out or a close (false).
@@ -328,6 +341,7 @@ private:
     void ShowPicture(LinkPicture picture);
     void Dispatch(std::span<const std::uint8_t> reply);
     void MatchRequest(std::span<const std::uint8_t> reply);
+    void EndOldestSentRequest(ReplyEnd end);
     void EndRequests(ReplyEnd end);
     void EndPendingSends();
     void ArmRequestTimer();

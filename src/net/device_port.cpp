@@ -1,6 +1,6 @@
 #include "net/device_port.h"
 
-#include <QLoggingCategory>
+#include "net/net_log.h"
 
 #include <array>
 
@@ -9,8 +9,6 @@
 #include <sys/socket.h>
 
 namespace kvx {
-
-Q_LOGGING_CATEGORY(lcNet, "kvx.net", QtWarningMsg)
 
 using namespace telnet;
 

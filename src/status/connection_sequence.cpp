@@ -1,7 +1,6 @@
 #include "status/connection_sequence.h"
 
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -12,11 +11,10 @@
 #include "codec/command_code.h"
 #include "link/link.h"
 #include "status/jog_poll.h"
+#include "status/status_log.h"
 #include "widgets/messages.h"
 
 namespace kvx {
-
-Q_LOGGING_CATEGORY(lcConnection, "kvx.status.connection", QtWarningMsg)
 
 namespace {
 QString OpenFailureDetail(const SerialPort& port, const QString& device, qint32 baud) {
@@ -174,7 +172,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation, std::optional<Target> targ
             co_await Yield();
             if (!Current(generation)) co_return;
         }
-        if (link_.IsOpen()) co_await startup_.Run(i, link_);
+        if (link_.IsOpen()) co_await startup_.Run(i);
         if (!Current(generation)) co_return;
         if (!link_.IsOpen()) {
             Abandon();
@@ -189,7 +187,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation, std::optional<Target> targ
     SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
     shared_.SettingsLive = true;
     running_ = false;
-    qCInfo(lcConnection) << "online" << sinceStart.elapsed() << "ms after Start";
+    qCInfo(lcStatus) << "online" << sinceStart.elapsed() << "ms after Start";
     emit online();
 }
 

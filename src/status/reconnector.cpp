@@ -1,17 +1,14 @@
 #include "status/reconnector.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 
 #include "codec/byte_utils.h"
 #include "link/link.h"
 #include "status/connection_sequence.h"
 #include "status/jog_poll.h"
+#include "status/status_log.h"
 
 namespace kvx {
-
-Q_LOGGING_CATEGORY(lcReconnect, "kvx.status.reconnect", QtWarningMsg)
 
 Reconnector::Reconnector(Link& link, ConnectionSequence& connection, JogState& jog, QObject* parent)
     : QObject(parent), link_(link), connection_(connection), jog_(jog) {
@@ -66,7 +63,7 @@ void Reconnector::StartWaiting() {
         waiting_ = true;
         tries_ = 0;
         lastFailure_.clear();
-        qCInfo(lcReconnect) << "link lost; waiting for" << device_;
+        qCInfo(lcStatus) << "link lost; waiting for" << device_;
     }
     ScheduleTry();
     emit changed();
@@ -96,7 +93,7 @@ void Reconnector::Try() {
     // The unit hears nothing of what was going on when the line went.
     jog_.JogBytes.fill(0);
     link_.SetJogControl(ClearBit(ClearBit(link_.JogControl(), 1), 0));
-    qCInfo(lcReconnect) << "try" << tries_ << "on" << device_;
+    qCInfo(lcStatus) << "try" << tries_ << "on" << device_;
     connection_.Reconnect(device_, baud_);
 }
 

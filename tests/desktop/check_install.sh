@@ -21,7 +21,7 @@ done
 man -l "$prefix/share/man/man1/kvx400.1" 2>/dev/null | grep -q "kvx400 - remote control" || { echo "FAIL: man page" >&2; fail=1; }
 
 cd "$elsewhere"
-QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$elsewhere/config" QT_LOGGING_RULES="kvx.status.connection.info=true" \
+QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$elsewhere/config" QT_LOGGING_RULES="kvx.status.info=true" \
   "$prefix/bin/kvx400" --simulate --connect >out 2>err &
 app=$!
 for _ in $(seq 1 100); do

@@ -1,6 +1,6 @@
 // Matched requests against a FakeSerialPort: what ends a request (its reply,
-// its deadline, a close, Exit) and what does not (a reply of another code, a
-// damaged reply, a reply that came before the frame went out).
+// a damaged reply, its deadline, a close, Exit) and what does not (a reply of
+// another code, a reply that came before the frame went out).
 #include <QCoroTask>
 #include <QtTest>
 
@@ -69,7 +69,7 @@ private slots:
         QTest::newRow("its reply") << QList<Bytes>{count} << true << ReplyEnd::Replied << count << 1;
         QTest::newRow("a stray reply, then its own") << QList<Bytes>{stray, count} << true << ReplyEnd::Replied << count << 2;
         QTest::newRow("a stray reply, then silence") << QList<Bytes>{stray} << false << ReplyEnd::TimedOut << Bytes{} << 1;
-        QTest::newRow("a damaged reply, then silence") << QList<Bytes>{Bytes{0xFF}} << false << ReplyEnd::TimedOut << Bytes{} << 0;
+        QTest::newRow("a damaged reply") << QList<Bytes>{Bytes{0xFF}} << true << ReplyEnd::Damaged << Bytes{} << 0;
         QTest::newRow("silence") << QList<Bytes>{} << false << ReplyEnd::TimedOut << Bytes{} << 0;
     }
     void whatEndsARequest() {

@@ -10,6 +10,7 @@
 
 #include "motion/angle_offsets.h"
 #include "support/feature_window.h"
+#include "support/ignored_reply.h"
 #include "widgets/led_display.h"
 
 using namespace kvx;
@@ -70,6 +71,7 @@ private slots:
         QCOMPARE(w.shared().PanOffset, 300.0f);
         QCOMPARE(w.shared().TiltOffset, -0.01f);
         QVERIFY(w.Tabs()->isEnabled());
+        kvx::test::ExpectIgnoredReply("85 30 75 00 FF FF");
         w.Reply("85 30 75 00 FF FF");  // short: ignored
         QCOMPARE(w.shared().PanOffset, 300.0f);
     }

@@ -156,13 +156,13 @@ private slots:
         QVERIFY(rig.messages.boxes.size() == 1);
     }
 
-    // A unit slower than the procedure's reply time-out (20 s, shortened here to
+    // A unit slower than the procedure's bound (120 s, shortened here to
     // 1.5 s against a unit that takes 3 s): the labels say so.
     void alignmentWithoutAnAnswerInTime() {
         sim::SimOptions options;
         options.alignDelayMs = 3000;
         WindowRig rig(options);
-        rig.window->features().Find<FactoryMechanics>()->SetProcedureTimeout(1500);
+        rig.window->Shared().ProcedureBoundMs = 1500;
         QVERIFY(rig.GoOnline());
         rig.messages.answer = true;
         QElapsedTimer clock;
