@@ -106,7 +106,17 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     // An entry reply of a load this one superseded may have arrived meanwhile.
     page_.ScriptList->clear();
     const int count = TourCount_;
+    // Cleared however the load ends; a newer load sets its own.
+    struct ProgressLine {
+        QLabel* label;
+        const int& latest;
+        int mine;
+        ~ProgressLine() {
+            if (latest == mine) label->clear();
+        }
+    } progressLine{page_.loadProgress, loadGeneration_, generation};
     for (int n = 0; n < count; ++n) {
+        page_.loadProgress->setText(QStringLiteral("Loading Tour %1: %2 of %3").arg(tour + 1).arg(n + 1).arg(count));
         std::vector<std::uint8_t> request{kReadTourEntry, CurrentTour_, std::uint8_t(n)};
         const Reply entry = co_await link_.Request(std::move(request));
         // A damaged entry leaves its line out and the load goes on; a unit that

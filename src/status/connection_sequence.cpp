@@ -50,9 +50,6 @@ ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& mess
       shared_(shared),
       startup_(startup),
       view_(std::move(view)) {
-    yieldTimer_.setSingleShot(true);
-    yieldTimer_.setInterval(0);
-    connect(&yieldTimer_, &QTimer::timeout, this, [this] { yielded_.Fire(true); });
     timer1_.setTimerType(Qt::PreciseTimer);
     timer1_.setInterval(kConnectDelayMs);
     connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -80,14 +77,10 @@ void ConnectionSequence::Cancel() {
     if (std::exchange(opening_, false)) link_.Close();
     timer1_.stop();
     answer_.Fire(false);
-    yieldTimer_.stop();
-    yielded_.Fire(false);
+    yield_.Cancel();
 }
 
-QCoro::Task<> ConnectionSequence::Yield() {
-    yieldTimer_.start();
-    co_await yielded_.Wait();
-}
+QCoro::Task<> ConnectionSequence::Yield() { co_await yield_.Once(); }
 
 void ConnectionSequence::Abandon() {
     // The link already shows the broken-link picture; link failures raise no box.

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "link/trigger.h"
+#include "link/yield_once.h"
 #include "status/live_status.h"
 #include "status/settings_file.h"
 #include "status/startup_registry.h"
@@ -100,8 +101,7 @@ private:
     ConnectionView view_;
     QTimer timer1_;
     Trigger answer_;
-    QTimer yieldTimer_;
-    Trigger yielded_;
+    YieldOnce yield_;
     bool delayFlag_ = false;
     bool running_ = false;
     bool opening_ = false;  // awaiting the port's open

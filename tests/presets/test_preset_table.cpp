@@ -238,25 +238,42 @@ private slots:
         QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
 
-    // The clear waits up to 5 s for the unit (it takes about 3), then for the next
-    // poll's reply with the usual 250 ms, then reloads.
+    // The clear asks first; declined, nothing is sent.
+    void clearAsksFirst() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        w.messages.answer = false;
+        QTest::mouseClick(w.Find<QPushButton>("ClearPreBut"), Qt::LeftButton);
+        QCOMPARE(w.messages.boxes.size(), 1);
+        QCOMPARE(w.messages.boxes[0].title, QString("Clear All Presets"));
+        QVERIFY(w.messages.boxes[0].question);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.List()->count(), 32);
+    }
+
+    // The clear waits up to 5 s for the unit (it takes about 3) with no poll
+    // going out to a unit that cannot hear it, then for the next poll's reply
+    // with the usual 250 ms, then reloads.
     void clearWaitsForTheUnitThenReloads() {
         Presets w;
         w.Fill();
         w.Sent();
+        w.messages.answer = true;
         auto* clear = w.Find<QPushButton>("ClearPreBut");
         QCOMPARE(clear->text(), QString("Clear All Preset Entries To 0/0"));
         QCOMPARE(clear->toolTip(), QString("Zero All Preset List Entries (About 3 Seconds)"));
-        clear->click();
+        QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
         QTRY_VERIFY(w.link().BusyFlag());
         QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
         w.Tick();
         QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
         QVERIFY(w.link().Timer4().isActive());
-        // The unit is busy: the polls meanwhile go unanswered and the wait goes on.
+        // The unit is busy: no poll goes out meanwhile, and the wait goes on.
         w.Tick();
-        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.Sent(), QList<QByteArray>{});
         QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
         w.Reply("94");
         QCOMPARE(w.link().Timer4().interval(), Link::kReplyTimeoutMs);
@@ -271,6 +288,41 @@ private slots:
         QCOMPARE(w.List()->count(), 32);
         for (const QString& line : w.Lines()) QCOMPARE(line.mid(4, 18), QString("     0.00     0.00"));
         QCOMPARE(w.List()->currentRow(), 0);
+    }
+
+    // A clear that outlasts its wait (5 s, real time): the unit's word is missing,
+    // so a line that the reload could only fill from the old table is marked
+    // unconfirmed rather than shown as the unit's.
+    void clearWithoutAnswerMarksUnconfirmedLines() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        w.messages.answer = true;
+        QTest::mouseClick(w.Find<QPushButton>("ClearPreBut"), Qt::LeftButton);
+        QTRY_VERIFY(w.link().WaitingFrames() == 1);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
+        // No answer: after the clear's deadline the next poll goes out.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().BusyFlag(), PresetTable::kClearReplyTimeoutMs + 2000);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        w.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QTRY_VERIFY(w.link().WaitingFrames() == 1);
+        for (int n = 0; n < kPresetCount; ++n) {
+            w.Tick();
+            QCOMPARE(w.Sent(), QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})});
+            if (n == 5) {
+                QTRY_COMPARE_WITH_TIMEOUT(w.link().WaitingFrames(), std::size_t(1), 2000);  // lost
+            } else {
+                w.Reply(Record(0x40, n, 0, 0));
+            }
+        }
+        w.Tick();
+        QTRY_COMPARE(w.Find<QPushButton>("ClearPreBut")->text(), QString("Clear All Preset Entries To 0/0"));
+        const QStringList lines = w.Lines();
+        QCOMPARE(lines.size(), 32);
+        for (int n = 0; n < kPresetCount; ++n)
+            QCOMPARE(lines[n].endsWith("(unconfirmed)"), n == 5);
     }
 
     // One camera: the Z2/F2 headings go, and the lines end after F1.

@@ -117,7 +117,8 @@ private slots:
         QVERIFY(rig.GoOnline(15000));
         QCOMPARE(rig.Line(1).left(13), QString("   1    45.00"));
         auto* clear = rig.Button("ClearPreBut");
-        clear->click();
+        rig.messages.answer = true;
+        QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
         QTRY_COMPARE_WITH_TIMEOUT(clear->text(), QString("Clear All Preset Entries To 0/0"), 10000);
         QCOMPARE(rig.List()->count(), 32);
@@ -126,6 +127,7 @@ private slots:
         QCOMPARE(rig.List()->currentRow(), 0);
         QCOMPARE(rig.link().Timer4().interval(), Link::kReplyTimeoutMs);
         QCOMPARE(rig.link().Picture(), LinkPicture::Good);
+        QVERIFY(!rig.link().ReplyErrorFlag());  // the unit's quiet second was no link fault
     }
 
     // A CW limit set where the unit stands: shown, drawn, and a jog to the right

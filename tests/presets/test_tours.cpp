@@ -88,10 +88,12 @@ private slots:
         QCOMPARE(r.Tick(), QByteArray("51 00 00"));
         r.Reply("51 00 00 01 01");
         QCOMPARE(r.Tick(), QByteArray("51 00 01"));
+        QCOMPARE(r.Find<QLabel>("TourLoadProgress")->text(), QString("Loading Tour 1: 2 of 64"));
         // A stray status reply does not end the wait; silence after it does.
         r.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
         QVERIFY(r.window.link().BusyFlag());
         QTRY_VERIFY_WITH_TIMEOUT(!r.window.link().BusyFlag(), 3000);
+        QCOMPARE(r.Find<QLabel>("TourLoadProgress")->text(), QString());
         QVERIFY(r.Tick().startsWith("31 "));
         QCOMPARE(r.Lines().size(), 1);
     }
