@@ -20,6 +20,7 @@
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 #include "widgets/messages.h"
+#include "widgets/user_actions.h"
 
 namespace kvx {
 
@@ -124,8 +125,13 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     // All 32 presets at once.
     presetList_->setMinimumHeight((kPresetCount + 1) * fm.lineSpacing() + 2 * presetList_->frameWidth());
 
-    connect(presetList_, &QListWidget::currentRowChanged, this, [this] { PresetListClick(); });
+    // The row comes with the signal: on a mouse press the row becomes current
+    // before it is selected. A click on the current row shows it again.
+    connect(presetList_, &QListWidget::currentRowChanged, this, &PresetTable::PresetListClick);
+    connect(presetList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { PresetListClick(presetList_->row(item)); });
     connect(presetList_, &QListWidget::itemDoubleClicked, this, [this] { PresetListDoubleClick(); });
+    OnKeys(presetList_, {Qt::Key_Return}, [this] { PresetListDoubleClick(); });
     return box;
 }
 
@@ -262,8 +268,8 @@ void PresetTable::ShowPreset(int n) {
 
 // ---- handlers
 
-void PresetTable::PresetListClick() {
-    if (const auto n = SelectedPreset()) ShowPreset(*n);
+void PresetTable::PresetListClick(int row) {
+    if (row >= 0) ShowPreset(row);
 }
 
 void PresetTable::PresetListDoubleClick() {

@@ -60,8 +60,8 @@ public:
     // Line i of PresetList rebuilt from the local tables, for each line the list holds.
     QStringList LinesFromTables() const;
 
-    // The controls' handlers.
-    void PresetListClick();
+    // The controls' handlers. A click (or the keyboard's selection) on line `row`.
+    void PresetListClick(int row);
     void PresetListDoubleClick();
     void SavePreButClick();
     QCoro::Task<> SaveCurPreButClick();

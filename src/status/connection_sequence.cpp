@@ -105,6 +105,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation, std::optional<Target> targ
     quiet_ = target.has_value();
     const QString device = target ? target->device : view_.deviceFor(settings.PortNumber);
     const qint32 baud = target ? target->baud : settings.BaudRate;
+    failure_.clear();
     timer1_.stop();
     answer_.Fire(false);
     // Closing ends every wait of an earlier run. A local device opens at once; a
@@ -147,6 +148,10 @@ QCoro::Task<> ConnectionSequence::Run(int generation, std::optional<Target> targ
     const bool answered = co_await answer_.Wait();
     if (generation != generation_) co_return;
     if (!answered || delayFlag_ || !link_.IsOpen()) {
+        failure_ = QStringLiteral("no answer from %1 at %2 in %3 s")
+                       .arg(device)
+                       .arg(baud)
+                       .arg(double(kConnectDelayMs) / 1000.0, 0, 'f', 1);
         Fail();
         co_return;
     }
@@ -201,6 +206,7 @@ void ConnectionSequence::Fail() {
 }
 
 void ConnectionSequence::ShowOpenFailure(int port, const QString& device, qint32 baud) {
+    failure_ = QStringLiteral("could not open %1: %2").arg(device, link_.Port().ErrorString());
     messages_.Warning(view_.window, QStringLiteral("Could Not Open COM%1").arg(port),
                       QStringLiteral("There was a problem opening the serial port. Please check your port "
                                      "selection under 'Port' and try again."),

@@ -56,6 +56,9 @@ public:
     bool Running() const { return running_; }
     // The running sequence is one that Reconnect() began.
     bool Reconnecting() const { return running_ && quiet_; }
+    // Why the last Start did not go online, in a few words ("no answer from
+    // /dev/ttyS0 at 9600 in 2.5 s"); empty after one that did.
+    const QString& FailureReason() const { return failure_; }
 
     // The Start button's click: runs the whole sequence.
     void StartButClick();
@@ -106,6 +109,7 @@ private:
     bool running_ = false;
     bool opening_ = false;  // awaiting the port's open
     bool quiet_ = false;    // the run was begun by Reconnect()
+    QString failure_;
     int generation_ = 0;
 };
 

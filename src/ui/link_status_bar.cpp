@@ -32,6 +32,8 @@ QString LinkStatusText(const LinkStatusInfo& i) {
                                           : QStringLiteral("%1 tries, the last: %2").arg(i.tries).arg(i.lastTry));
     } else if (i.state == LinkState::LinkLost) {
         parts << QStringLiteral("Link lost: %1").arg(i.lostReason) << QStringLiteral("press Start to reconnect");
+    } else if (i.state == LinkState::Offline && !i.failure.isEmpty()) {
+        parts << QStringLiteral("Offline: %1").arg(i.failure);
     } else {
         parts << LinkStateName(i.state);
     }
@@ -47,7 +49,7 @@ QString LinkStatusText(const LinkStatusInfo& i) {
                      .arg(m.good)
                      .arg(m.bad)
                      .arg(m.timeouts)
-                     .arg(m.Unanswered());
+                     .arg(m.Unanswered(i.awaiting));
         parts << (i.msSinceGood < 0
                       ? QStringLiteral("no good reply yet")
                       : QStringLiteral("last good reply %1 s ago").arg(double(i.msSinceGood) / 1000.0, 0, 'f', 1));
@@ -89,6 +91,8 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
         if (!connection_.Reconnecting()) lostReason_.clear();
         replyingId_ = -1;
         goodAtStart_ = health_.TotalGood();
+        health_.Reset();
+        failure_.clear();
         timer_.start();
         Refresh();
     });
@@ -100,6 +104,7 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
     if (reconnect_) connect(reconnect_, &Reconnector::changed, this, &LinkStatusBar::Refresh);
     connect(&connection_, &ConnectionSequence::connectionFailed, this, [this] {
         online_ = false;
+        failure_ = connection_.FailureReason();
         Refresh();
     });
     connect(&link_, &Link::portFailed, this, [this](const QString& reason) {
@@ -136,6 +141,8 @@ void LinkStatusBar::Refresh() {
     info.unitId = link_.UnitId();
     info.replyingId = replyingId_;
     info.minute = health_.LastMinute();
+    info.awaiting = open && link_.Timer4().isActive() ? 1 : 0;
+    info.failure = failure_;
     info.noGoodReply = health_.TotalGood() == goodAtStart_;
     // The age of a reply from before this Start would say nothing about this line.
     info.msSinceGood = info.noGoodReply ? -1 : health_.MsSinceGoodReply();

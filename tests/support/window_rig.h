@@ -6,6 +6,7 @@
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
 //   rig.ClickMenu("MenuBaud", "MenuBPS(2)");
+//   QVERIFY(rig.Click("HexOp1(0)"));  // by hand: shown, its page brought up by its tab
 // Link the test with kvx_ui, kvx_sim and kvx_test_support.
 
 #include <QMenu>
@@ -20,6 +21,7 @@
 
 #include "net/device_port.h"
 #include "sim/pty_host.h"
+#include "support/hand.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
 
@@ -63,6 +65,18 @@ struct WindowRig {
         if (!QTest::qWaitForWindowExposed(m)) return false;
         QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
         return !m->isVisible();
+    }
+    bool Show() const {
+        if (window->isVisible()) return true;
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    // A click with the mouse on the button, option or check box of that name:
+    // the window shown and the control's page brought up by its tab first.
+    bool Click(const QString& name) const {
+        auto* b = Find<QAbstractButton>(name);
+        if (!b) qWarning("no control %s", qPrintable(name));
+        return b && Show() && ClickPageOf(b) && ClickOption(b);
     }
 
     QTemporaryDir dir;
