@@ -1,11 +1,15 @@
 // The "Camera" page driven by its controls on a fake port: the frames each
 // control sends, what the replies show, the pass-through messages and the
 // control lists.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -28,6 +32,20 @@ QString Text(const CameraRig& rig, const QString& name) {
 void Choose(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// The same by hand: the list opened with a click on the box, the entry
+// clicked in it. The box must be on screen.
+void ChooseByMouse(QComboBox* combo, int index) {
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    // The pointer over the entry makes it current, as it does for a hand.
+    QTest::mouseMove(view->viewport(), item.center());
+    QTRY_COMPARE_WITH_TIMEOUT(view->currentIndex().row(), index, 2000);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), 2000);
 }
 
 QStringList Items(QComboBox* combo) {
@@ -244,6 +262,49 @@ private slots:
         QCOMPARE(Text(rig, "Label26(1)"), QString("No CCL Files Found"));
         QVERIFY(!rig.Find<QComboBox>("CamTypeCombo(1)")->isEnabled());
         QCOMPARE(Items(combo), QStringList{"Only"});
+    }
+
+    // The user's own lists come first: one of the same name as a shipped list
+    // hides it, and the others are listed beside each other's in name order.
+    // Without folders set, the page looks in the user's data folder.
+    void controlListsOfTheUser() {
+        QTemporaryDir data;
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(data.filePath("system")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", oldHome);
+            qputenv("XDG_DATA_DIRS", oldDirs);
+        });
+        QVERIFY(QDir(data.path()).mkpath("home/kvx400"));
+        QVERIFY(QDir(data.path()).mkpath("shipped"));
+        const QString user = data.filePath("home/kvx400"), shipped = data.filePath("shipped");
+        Write(user + "/Demo.CCL", "Mine\nZoom, T, MINE\n");
+        Write(user + "/Zeta.CCL", "Zeta\nZ, T, Z\n");
+        Write(shipped + "/Demo.CCL", "Shipped\nZoom, T, SHIPPED\n");
+        Write(shipped + "/beta.ccl", "Beta\nB, T, B\n");
+
+        CameraRig rig;
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QTabBar* tabs = rig.window.Tabs()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+        QCOMPARE(rig.window.Tabs()->currentIndex(), 4);
+
+        // As the page starts: the user's data folder is looked in.
+        QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(1)"), Qt::LeftButton);
+        QCOMPARE(Items(rig.Find<QComboBox>("CamTypeCombo(1)")), (QStringList{"Demo.CCL", "Zeta.CCL"}));
+
+        auto* feature = rig.window.features().Find<CameraPassThrough>();
+        QVERIFY(feature);
+        feature->SetControlListFolders({user, shipped});
+        QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(0)"), Qt::LeftButton);
+        auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
+        QCOMPARE(Items(combo), (QStringList{"beta.ccl", "Demo.CCL", "Zeta.CCL"}));
+        ChooseByMouse(combo, 1);
+        QCOMPARE(Text(rig, "Label26(0)"), QString("Mine"));
+        ChooseByMouse(combo, 0);
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("MINE"));
     }
 
     void lensConfiguration() {
