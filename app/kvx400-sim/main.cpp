@@ -5,8 +5,8 @@
 
 #include "kvx_version.h"
 
+#include "app/common/termination_signals.h"
 #include "sim/pty_host.h"
-#include "sim/quit_on_signals.h"
 #include "sim/sim_options.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvx400-sim: %s\n", qPrintable(error));
         return 1;
     }
-    kvx::sim::QuitOnSignals(&app);
+    // SIGTERM, SIGINT and SIGHUP end it cleanly, with exit status 0.
+    kvx::OnTerminationSignals(&app, [](int) { QCoreApplication::exit(0); });
     std::printf("%s\n", qPrintable(host->SlavePath()));
     std::fflush(stdout);
     return app.exec();

@@ -82,6 +82,7 @@ void PtyHost::OnReadable() {
     for (;;) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
+            emit received(QByteArray(reinterpret_cast<const char*>(buf), n));
             for (auto& unit : units_) {
                 const Bytes reply = unit->Feed({buf, static_cast<std::size_t>(n)});
                 if (!reply.empty()) Write(reply);
