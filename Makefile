@@ -61,7 +61,7 @@ fuzz: fuzz-build
 
 deb:
 	@bash scripts/install-deps.sh deb
-	bash scripts/build-deb.sh build-deb
+	JOBS=$(JOBS) bash scripts/build-deb.sh build-deb
 
 clean:
 	rm -rf build build-asan build-fuzz build-deb

@@ -6,7 +6,8 @@
 #   install-deps.sh screenshot  ... and take the screenshots of docs/
 #   install-deps.sh deb         ... and build and check the Debian package
 # Several may be given. Does nothing (and asks for no privileges) when every
-# package is already present.
+# package is already present. With --list first, prints the packages of the
+# jobs, one a line, and installs nothing.
 set -euo pipefail
 
 run=(build-essential cmake pkg-config
@@ -19,6 +20,8 @@ fuzz=(clang libclang-rt-14-dev)
 screenshot=(xvfb xauth x11-utils imagemagick xdotool)
 deb=(debhelper lintian)
 
+list=0
+if [ "${1-}" = "--list" ]; then list=1; shift; fi
 jobs=("$@")
 [ ${#jobs[@]} -eq 0 ] && jobs=(test)
 packages=("${run[@]}")
@@ -32,6 +35,8 @@ for job in "${jobs[@]}"; do
     *) echo "install-deps.sh: unknown job '$job' (run, test, fuzz, screenshot, deb)" >&2; exit 2 ;;
   esac
 done
+
+if [ "$list" -eq 1 ]; then printf '%s\n' "${packages[@]}" | sort -u; exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do
