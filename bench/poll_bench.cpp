@@ -87,7 +87,7 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
     QProcess proc;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvx.status.connection.info=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvx.status.info=true"));
     proc.setProcessEnvironment(env);
     QByteArray log;
     QObject::connect(&proc, &QProcess::readyReadStandardError, [&] { log += proc.readAllStandardError(); });

@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     QProcess proc;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvx.status.connection.info=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kvx.status.info=true"));
     proc.setProcessEnvironment(env);
     QByteArray log;
     QObject::connect(&proc, &QProcess::readyReadStandardError, [&] { log += proc.readAllStandardError(); });

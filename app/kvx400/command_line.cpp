@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "kvx_version.h"
+#include "status/live_status.h"
 #include "status/settings_place.h"
 
 namespace kvx {
@@ -104,11 +105,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("user-settings"),
         QStringLiteral("Keep KVX400.BIN in the user's configuration folder ($XDG_CONFIG_HOME/kvx400, "
                        "~/.config/kvx400 by default), as the desktop menu starts the program."));
+    const QCommandLineOption procedure(
+        QStringLiteral("procedure-timeout"),
+        QStringLiteral("How long the homing cycle and the encoder alignment may take before the program stops "
+                       "waiting for the unit's answer, in seconds (1..3600, default 120)."),
+        QStringLiteral("SECONDS"));
     const QCommandLineOption simulate(
         QStringLiteral("simulate"),
         QStringLiteral("Serve a built-in virtual unit on a pseudo-terminal and map every COM port to it. "
                        "The simulator options below shape that unit."));
-    parser.addOptions({device, list, connect, settingsDir, userSettings, simulate});
+    parser.addOptions({device, list, connect, settingsDir, userSettings, procedure, simulate});
     sim::AddSimOptions(parser);
     for (QCommandLineOption o : QtOptions()) {
         o.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -142,6 +148,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     {
         QString error;
         if (!sim::ReadSimOptions(parser, &c.simOptions, &error)) return Failed(error);
+    }
+    c.procedureBoundMs = SharedState::kDefaultProcedureBoundMs;
+    if (parser.isSet(procedure)) {
+        bool ok = false;
+        const QString text = parser.value(procedure);
+        const int seconds = text.toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600)
+            return Failed(QStringLiteral("Invalid value '%1' for --procedure-timeout: expected seconds from 1 to 3600.")
+                              .arg(text));
+        c.procedureBoundMs = seconds * 1000;
     }
     if (parser.isSet(settingsDir) && parser.isSet(userSettings))
         return Failed(QStringLiteral("--settings-dir and --user-settings name two places for one file; give one"));

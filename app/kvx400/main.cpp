@@ -106,6 +106,7 @@ int main(int argc, char* argv[]) {
     QSettings geometry;
     window.SetGeometryStore(&geometry);
     shown = &window;
+    window.Shared().ProcedureBoundMs = line.procedureBoundMs;
     window.show();
     if (line.connect) QTimer::singleShot(0, &window, [&window] { window.StartButton()->click(); });
     return app.exec();

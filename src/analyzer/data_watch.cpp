@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "analyzer/analyzer_log.h"
 #include "analyzer/history_list.h"
 #include "codec/command_code.h"
 #include "widgets/secondary_window.h"
@@ -235,7 +236,10 @@ bool DataWatch::SaveHistory(const QString& path) {
     QSaveFile file(path);
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
                     WriteHistory(history_, model_.Filter(), format, file) && file.commit();
-    if (!ok) emit historySaveFailed(path);
+    if (!ok) {
+        qCWarning(lcAnalyzer).noquote() << "history not saved to" << path << "-" << file.errorString();
+        emit historySaveFailed(path);
+    }
     return ok;
 }
 

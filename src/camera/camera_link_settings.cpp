@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "codec/command_code.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/spin_button.h"
 #include "widgets/program_data.h"
 
@@ -149,8 +151,8 @@ void CameraLinkSettings::Build(QWidget* section) {
     });
 }
 
-QCoro::Task<> CameraLinkSettings::GetCamButClick() { co_await link_.SendCommand(CameraCommQuery()); }
-QCoro::Task<> CameraLinkSettings::GetCamTOButClick() { co_await link_.SendCommand(CameraTimeoutQuery()); }
+QCoro::Task<> CameraLinkSettings::GetCamButClick() { co_await link_.Request(CameraCommQuery()); }
+QCoro::Task<> CameraLinkSettings::GetCamTOButClick() { co_await link_.Request(CameraTimeoutQuery()); }
 
 void CameraLinkSettings::ShowPort(int camera) {
     const auto at = std::size_t(camera);
@@ -165,7 +167,7 @@ void CameraLinkSettings::SpinTimeout(int camera, bool up) {
 }
 
 void CameraLinkSettings::DecodeCameraCommReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 3) return;
+    if (reply.size() < 3) return WarnIgnoredReply(lcCamera, reply);
     for (std::size_t i = 0; i < 2; ++i) {
         ports_[i] = DecodeCamComm(reply[1 + i]);
         ShowPort(int(i));
@@ -174,7 +176,7 @@ void CameraLinkSettings::DecodeCameraCommReply(std::span<const std::uint8_t> rep
 }
 
 void CameraLinkSettings::DecodeCameraTimeoutReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 3) return;
+    if (reply.size() < 3) return WarnIgnoredReply(lcCamera, reply);
     for (std::size_t i = 0; i < 2; ++i) {
         const CamTimeoutShown shown = DecodeCamTimeout(reply[1 + i]);
         CamTimeout_[i] = shown.steps;

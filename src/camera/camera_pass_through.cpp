@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "camera/pass_through.h"
 #include "link/link.h"
@@ -198,6 +199,7 @@ void CameraPassThrough::LoadControlList(Camera& c, int index) {
     const ControlListResult r = ReadControlList(path);
     if (!r.list) {
         // The file list stays, so another file can be chosen.
+        qCWarning(lcCamera).noquote() << "control list not loaded:" << ControlListProblemText(r.problem, path);
         c.Label26->setText(ControlListProblemText(r.problem, QFileInfo(path).fileName()));
         c.CamTypeCombo->setCurrentIndex(-1);
         return;

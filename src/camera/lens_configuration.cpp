@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
@@ -14,6 +15,7 @@
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/spin_button.h"
 
 namespace kvx {
@@ -123,7 +125,7 @@ void LensConfiguration::Build(QWidget* section) {
     SectionColumn(section)->addWidget(frame);
 }
 
-QCoro::Task<> LensConfiguration::GetLensButClick() { co_await link_.SendCommand(LensConfigQuery(config_)); }
+QCoro::Task<> LensConfiguration::GetLensButClick() { co_await link_.Request(LensConfigQuery(config_)); }
 
 void LensConfiguration::LensCheckToggled(int camera, int bit, bool checked) {
     if (!shared_.SettingsLive) return;
@@ -140,7 +142,7 @@ void LensConfiguration::Spin(std::array<std::uint8_t, 2>& speeds, std::array<QLa
 
 void LensConfiguration::DecodeLensConfigReply(std::span<const std::uint8_t> reply) {
     const auto decoded = DecodeLensConfig(reply);
-    if (!decoded) return;
+    if (!decoded) return WarnIgnoredReply(lcCamera, reply);
     config_ = *decoded;
     shared_.SettingsLive = false;
     for (std::uint8_t k = 1; k <= 6; ++k) {

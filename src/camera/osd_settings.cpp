@@ -11,11 +11,13 @@
 #include <QVBoxLayout>
 
 #include "camera/camera_codec.h"
+#include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "codec/command_code.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 
 namespace kvx {
 
@@ -117,8 +119,8 @@ QWidget* OsdSettings::BuildSiteName(QWidget* parent) {
     return box;
 }
 
-QCoro::Task<> OsdSettings::QueryAngleDisplay() { co_await link_.SendCommand(AngleDisplayQuery()); }
-QCoro::Task<> OsdSettings::QueryNameDisplay() { co_await link_.SendCommand(NameDisplayQuery()); }
+QCoro::Task<> OsdSettings::QueryAngleDisplay() { co_await link_.Request(AngleDisplayQuery()); }
+QCoro::Task<> OsdSettings::QueryNameDisplay() { co_await link_.Request(NameDisplayQuery()); }
 
 void OsdSettings::SendAngle(bool store) {
     if (!shared_.SettingsLive) return;
@@ -134,7 +136,7 @@ void OsdSettings::SendName(bool store) {
 }
 
 void OsdSettings::DecodeAngleDisplayReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 2) return;
+    if (reply.size() < 2) return WarnIgnoredReply(lcCamera, reply);
     const DisplaySetting s = DecodeDisplayByte(reply[1]);
     shared_.SettingsLive = false;
     angDisCheck_->setChecked(s.on);
@@ -144,7 +146,7 @@ void OsdSettings::DecodeAngleDisplayReply(std::span<const std::uint8_t> reply) {
 }
 
 void OsdSettings::DecodeNameDisplayReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 2) return;
+    if (reply.size() < 2) return WarnIgnoredReply(lcCamera, reply);
     const DisplaySetting s = DecodeDisplayByte(reply[1]);
     shared_.SettingsLive = false;
     numDisCheck_->setChecked(s.on);

@@ -10,12 +10,14 @@
 #include <QVBoxLayout>
 
 #include "camera/camera_codec.h"
+#include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
+#include "status/status_log.h"
 #include "status/startup_registry.h"
 
 namespace kvx {
@@ -207,7 +209,7 @@ void VideoConfiguration::BuildCameraPageChecks(QWidget* section) {
     }
 }
 
-QCoro::Task<> VideoConfiguration::QueryVideoConfig() { co_await link_.SendCommand(VideoConfigQuery()); }
+QCoro::Task<> VideoConfiguration::QueryVideoConfig() { co_await link_.Request(VideoConfigQuery()); }
 
 void VideoConfiguration::SendVideoConfig() { link_.SendCommand(VideoConfigSet(VideoModeByte_, CameraPowerByte_)); }
 
@@ -231,7 +233,7 @@ void VideoConfiguration::Quietly(F&& set) {
 
 void VideoConfiguration::DecodeVideoConfigReply(std::span<const std::uint8_t> reply) {
     const auto decoded = DecodeVideoConfig(reply);
-    if (!decoded) return;
+    if (!decoded) return WarnIgnoredReply(lcCamera, reply);
     VideoModeByte_ = decoded->mode;
     CameraPowerByte_ = decoded->power;
     Quietly([this] {
@@ -253,7 +255,7 @@ void VideoConfiguration::DecodeVideoConfigReply(std::span<const std::uint8_t> re
 
 void VideoConfiguration::DecodeLegacyVideoReply(std::span<const std::uint8_t> reply) {
     const auto decoded = DecodeLegacyVideo(reply);
-    if (!decoded) return;
+    if (!decoded) return WarnIgnoredReply(lcCamera, reply);
     LegacyVideoByte_ = *decoded;
     Quietly([this] {
         lVidOption_[std::size_t(LegacyOptionForByte(LegacyVideoByte_))]->setChecked(true);
@@ -264,7 +266,7 @@ void VideoConfiguration::DecodeLegacyVideoReply(std::span<const std::uint8_t> re
 
 void VideoConfiguration::DecodeAuxReply(std::span<const std::uint8_t> reply) {
     const auto aux = DecodeAux(reply);
-    if (!aux) return;
+    if (!aux) return WarnIgnoredReply(lcCamera, reply);
     Quietly([this, a = *aux] {
         for (std::uint8_t k = 0; k < 4; ++k) auxCheck_[k]->setChecked(BitIsSet(a, k));
     });

@@ -10,12 +10,30 @@
 
 #include <memory>
 
+#include "help/help_log.h"
 #include "help/rtf_reader.h"
 #include "widgets/messages.h"
 #include "widgets/program_data.h"
 #include "widgets/secondary_window.h"
 
 namespace kvx {
+
+namespace {
+
+// Reads the RTF file at path into doc: empty when it could be read, else why not.
+QString ReadHelpFile(const QString& path, QTextDocument& doc) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(HelpViewer::kMaxFileBytes);
+    if (file.size() > HelpViewer::kMaxFileBytes) return tooLarge;
+    const QByteArray bytes = file.read(HelpViewer::kMaxFileBytes + 1);
+    if (bytes.size() > HelpViewer::kMaxFileBytes) return tooLarge;
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+    const RtfReadResult read = ReadRtf(bytes, doc);
+    return read.ok ? QString() : read.error;
+}
+
+}  // namespace
 
 HelpBox::HelpBox(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpBox"));
@@ -55,13 +73,9 @@ QString HelpViewer::PathOf(const QString& fileName) const {
 bool HelpViewer::Show(const QString& fileName, const QString& caption) {
     const QString path = PathOf(fileName);
     auto doc = std::make_unique<QTextDocument>();
-    QFile file(path);
-    bool ok = file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes;
-    if (ok) {
-        const QByteArray bytes = file.read(kMaxFileBytes + 1);
-        ok = bytes.size() <= kMaxFileBytes && ReadRtf(bytes, *doc).ok;
-    }
-    if (!ok) {
+    const QString problem = ReadHelpFile(path, *doc);
+    if (!problem.isEmpty()) {
+        qCWarning(lcHelp).noquote() << "help file" << path << "not shown:" << problem;
         messages_.Warning(window_, QStringLiteral("Could Not Open Help File"),
                           QStringLiteral("There was a problem opening the RTF help file. Please be sure it is in "
                                          "the same directory as your application."));

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,30 +14,47 @@ namespace kvx {
 
 namespace {
 
-QCoro::Task<> RunExit(Link& link) {
+QCoro::Task<> RunExit(Link& link, QTimer& deadline) {
     link.SetJogControl(SetBit(link.JogControl(), 1));
     if (!link.ReplyErrorFlag() && link.Timer2().isActive()) {
+        // Bounded whatever holds the poll off: at the deadline the port closes,
+        // which ends both waits.
+        deadline.start();
         // The stop request must go out before we wait for its answer; a reply
         // already in flight to an earlier frame does not count.
         const bool sent = co_await link.FrameSent();
         if (sent) co_await link.ReplyWait();
+        deadline.stop();
     }
     link.Close();
     emit link.exited();
 }
 }  // namespace
 
+namespace {
+// Fixes the frame's address when the send is asked for: AddressOverride once, else UnitId.
+void TakeAddress(std::uint8_t& override, std::uint8_t unitId, Link::SendWaiter& w) {
+    if (override != Link::kNoOverride) {
+        w.address = std::exchange(override, Link::kNoOverride);
+        w.overridden = true;
+    } else {
+        w.address = unitId;
+    }
+}
+}  // namespace
+
 Link::SendAwaitable::SendAwaitable(Link& link, std::vector<std::uint8_t> payload)
-    : link_(link), valid_(link.IsOpen() && !payload.empty() && payload.size() <= kMaxPayload) {
+    : link_(link),
+      valid_(link.IsOpen() && !link.exiting_ && !payload.empty() && payload.size() <= kMaxPayload) {
     link_.sendSlotFlag_ = false;
     if (!valid_) return;
-    if (link_.addressOverride_ != kNoOverride) {
-        waiter_.address = std::exchange(link_.addressOverride_, kNoOverride);
-        waiter_.overridden = true;
-    } else {
-        waiter_.address = link_.unitId_;
-    }
+    TakeAddress(link_.addressOverride_, link_.unitId_, waiter_);
     waiter_.payload = std::move(payload);
+}
+
+Link::SendAwaitable::~SendAwaitable() {
+    // A frame whose coroutine went away before its slot is not sent.
+    std::erase(link_.pendingSends_, &waiter_);
 }
 
 void Link::SendAwaitable::await_suspend(std::coroutine_handle<> h) {
@@ -44,19 +62,50 @@ void Link::SendAwaitable::await_suspend(std::coroutine_handle<> h) {
     link_.pendingSends_.push_back(&waiter_);
 }
 
-Link::WaitAwaitable::WaitAwaitable(Link& link, WaitKind kind) : link_(link), kind_(kind) {
-    if (kind_ == WaitKind::Reply) link_.replyFlag_ = false;
-    if (kind_ == WaitKind::Slot) link_.sendSlotFlag_ = false;
-    ready_ = !link_.IsOpen();
+Link::RequestAwaitable::RequestAwaitable(Link& link, std::vector<std::uint8_t> payload, ReplyCodes codes,
+                                         int deadlineMs)
+    : link_(link),
+      codes_(codes),
+      deadlineMs_(deadlineMs),
+      valid_(link.IsOpen() && !link.exiting_ && !payload.empty() && payload.size() <= kMaxPayload) {
+    link_.sendSlotFlag_ = false;
+    if (!valid_) return;
+    if (codes_.Empty()) codes_.Add(payload.front());
+    TakeAddress(link_.addressOverride_, link_.unitId_, send_);
+    send_.payload = std::move(payload);
 }
 
-void Link::WaitAwaitable::await_suspend(std::coroutine_handle<> h) {
-    waiter_.handle = h;
-    switch (kind_) {
-    case WaitKind::Reply: link_.replyWaiters_.push_back(&waiter_); break;
-    case WaitKind::Slot: link_.slotWaiters_.push_back(&waiter_); break;
-    case WaitKind::FrameSent: link_.frameWaiters_.push_back(&waiter_); break;
+Link::RequestAwaitable::RequestAwaitable(Link& link, ReplyCodes codes, int deadlineMs)
+    : link_(link), codes_(codes), deadlineMs_(deadlineMs), valid_(link.IsOpen() && !link.exiting_ && !codes.Empty()) {
+    sent_ = true;  // nothing of its own to send: any matching reply from now on ends it
+}
+
+Link::RequestAwaitable::~RequestAwaitable() {
+    std::erase(link_.pendingSends_, &send_);
+    std::erase(link_.requests_, this);
+}
+
+void Link::RequestAwaitable::await_suspend(std::coroutine_handle<> h) {
+    send_.handle = h;
+    send_.request = this;
+    waiting_ = true;
+    if (!sent_) {
+        slotHold_.emplace(link_);
+        link_.pendingSends_.push_back(&send_);
     }
+    link_.requests_.push_back(this);
+    due_ = QDeadlineTimer(sent_ ? deadlineMs_ : deadlineMs_ + kSlotAllowanceMs, Qt::PreciseTimer);
+    link_.ArmRequestTimer();
+}
+
+void Link::RequestAwaitable::End(ReplyEnd end) {
+    if (!waiting_) return;
+    waiting_ = false;
+    slotHold_.reset();
+    std::erase(link_.pendingSends_, &send_);
+    std::erase(link_.requests_, this);
+    reply_.end = end;
+    send_.handle.resume();
 }
 
 Link::Link(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
@@ -67,6 +116,11 @@ Link::Link(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
     timer4_.setSingleShot(true);  // its own first tick disables it
     connect(&timer2_, &QTimer::timeout, this, &Link::PollTick);
     connect(&timer4_, &QTimer::timeout, this, &Link::ReplyTimeout);
+    requestTimer_.setSingleShot(true);
+    requestTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&requestTimer_, &QTimer::timeout, this, &Link::EndOverdueRequests);
+    exitDeadline_.setSingleShot(true);
+    connect(&exitDeadline_, &QTimer::timeout, this, &Link::Close);
     connect(&port_, &SerialPort::receiveNotification, this, &Link::ReceiveReply);
     connect(&port_, &SerialPort::failed, this, &Link::OnPortFailed);
 }
@@ -87,24 +141,58 @@ void Link::Close() {
     timer4_.stop();
     port_.Close();
     // Ending the waits lets every sequence run to its end and release what it holds.
+    EndRequests(ReplyEnd::Closed);
+    EndPendingSends();
+    replyTrigger_.Fire(false);
+    slotTrigger_.Fire(false);
+    frameTrigger_.Fire(false);
+}
+
+void Link::EndPendingSends() {
     std::deque<SendWaiter*> sends;
     sends.swap(pendingSends_);
     for (auto* w : sends) {
+        // A request's frame ends with its request, not here.
+        if (w->request) continue;
         w->result = false;
         w->handle.resume();
     }
-    EndWaits(replyWaiters_, false);
-    EndWaits(slotWaiters_, false);
-    EndWaits(frameWaiters_, false);
 }
 
-void Link::EndWaits(std::vector<Waiter*>& waiters, bool result) {
-    std::vector<Waiter*> ending;
-    ending.swap(waiters);
-    for (auto* w : ending) {
-        w->result = result;
-        w->handle.resume();
+void Link::EndRequests(ReplyEnd end) {
+    // One at a time from a copy: a resumed sequence may make new requests or end others.
+    const std::vector<RequestAwaitable*> ending = requests_;
+    for (auto* r : ending)
+        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(end);
+}
+
+void Link::ArmRequestTimer() {
+    if (requests_.empty()) {
+        requestTimer_.stop();
+        return;
     }
+    qint64 earliest = requests_.front()->due_.remainingTime();
+    for (auto* r : requests_) earliest = std::min(earliest, r->due_.remainingTime());
+    requestTimer_.start(int(std::max<qint64>(earliest, 0)));
+}
+
+void Link::EndOverdueRequests() {
+    std::vector<RequestAwaitable*> overdue;
+    for (auto* r : requests_)
+        if (r->due_.hasExpired()) overdue.push_back(r);
+    for (auto* r : overdue)
+        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(ReplyEnd::TimedOut);
+    ArmRequestTimer();
+}
+
+void Link::AbandonRequests() { EndRequests(ReplyEnd::Closed); }
+
+void Link::AbandonRequests(std::uint8_t code) {
+    std::vector<RequestAwaitable*> ending;
+    for (auto* r : requests_)
+        if (r->codes_.Has(code)) ending.push_back(r);
+    for (auto* r : ending)
+        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(ReplyEnd::Closed);
 }
 
 QCoro::Task<bool> Link::SendCommand(std::vector<std::uint8_t> payload) {
@@ -116,7 +204,13 @@ QCoro::Task<bool> Link::SendCommand(std::vector<std::uint8_t> payload) {
 void Link::Exit() {
     if (exiting_) return;
     exiting_ = true;
-    RunExit(*this);
+    // A procedure or a sequence still waiting would hold the stop request off
+    // until its own bound: it is abandoned, and no new frame is queued, so the
+    // next tick carries the stop request.
+    EndRequests(ReplyEnd::Closed);
+    EndPendingSends();
+    exitDeadline_.setInterval(2 * kPollIntervalMs + timer4_.interval());
+    RunExit(*this, exitDeadline_);
 }
 
 Link::RouteToken Link::Route(std::initializer_list<std::uint8_t> codes, Decoder decoder) {
@@ -158,10 +252,19 @@ void Link::PollTick() {
     if (!pendingSends_.empty()) {
         granted = pendingSends_.front();
         pendingSends_.pop_front();
+        if (auto* r = granted->request) {
+            r->sent_ = true;
+            r->slotHold_.reset();
+            // From now on the reply bound counts from the frame.
+            r->due_ = QDeadlineTimer(r->deadlineMs_, Qt::PreciseTimer);
+            ArmRequestTimer();
+        }
         WriteFrame(granted->address, granted->payload, granted->overridden);
         granted->result = true;
+        // A request goes on waiting for its reply.
+        if (granted->request) granted = nullptr;
     }
-    EndWaits(slotWaiters_, true);
+    slotTrigger_.Fire(true);
     if (granted) granted->handle.resume();
 }
 
@@ -185,7 +288,7 @@ void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payloa
     emit txLine(txData_);
     if (!timer4_.isActive()) timer4_.start();
     jogControl_ = ClearBit(ClearBit(jogControl_, 1), 0);
-    EndWaits(frameWaiters_, true);
+    frameTrigger_.Fire(true);
 }
 
 void Link::ShowPicture(LinkPicture picture) {
@@ -226,14 +329,19 @@ void Link::ReceiveReply() {
         ShowPicture(LinkPicture::Good);
         lastReplyCode_ = rxBuffer_[0];
         // The payload ends before the LRC and the ETX.
-        Dispatch(std::span<const std::uint8_t>(rxBuffer_.data(), r.stored >= 2 ? r.stored - 2 : 0));
-        emit replyHandled();
+        {
+            const std::span<const std::uint8_t> payload(rxBuffer_.data(), r.stored >= 2 ? r.stored - 2 : 0);
+            Dispatch(payload);
+            emit replyHandled();
+            MatchRequest(payload);
+        }
         break;
     case ReplyStatus::BadLrc:
     case ReplyStatus::TooShort:
     case ReplyStatus::Overlong:
         replyErrorFlag_ = true;
         ShowPicture(LinkPicture::Error);
+        EndOldestSentRequest(ReplyEnd::Damaged);
         break;
     case ReplyStatus::NothingWaiting:
     case ReplyStatus::NoAck:
@@ -242,7 +350,7 @@ void Link::ReceiveReply() {
         ShowPicture(LinkPicture::Error);
         break;
     }
-    EndWaits(replyWaiters_, true);
+    replyTrigger_.Fire(true);
     emit notified();
 }
 
@@ -253,12 +361,33 @@ void Link::Dispatch(std::span<const std::uint8_t> reply) {
     if (decoder) decoder(reply);
 }
 
+void Link::MatchRequest(std::span<const std::uint8_t> reply) {
+    if (reply.empty()) return;
+    // The oldest request already on the wire that expects this code; a request
+    // still waiting for its slot cannot have been answered.
+    for (auto* r : requests_) {
+        if (!r->sent_ || !r->codes_.Has(reply[0])) continue;
+        // A copy: the buffer is the link's, and the next reply overwrites it.
+        r->reply_.payload.assign(reply.begin(), reply.end());
+        r->End(ReplyEnd::Replied);
+        return;
+    }
+}
+
+void Link::EndOldestSentRequest(ReplyEnd end) {
+    for (auto* r : requests_) {
+        if (!r->sent_) continue;
+        r->End(end);
+        return;
+    }
+}
+
 void Link::ReplyTimeout() {
     ShowPicture(LinkPicture::Error);
     replyErrorFlag_ = true;
     timer4_.stop();
     emit replyTimedOut();
-    EndWaits(replyWaiters_, false);
+    replyTrigger_.Fire(false);
 }
 
 void Link::OnPortFailed(const QString& reason) {

@@ -13,8 +13,14 @@
 // Waiting commands keep their own payload and take the ticks in the order they
 // asked, one per tick. While BusyFlag is held (a sequence reading several
 // replies in order) every tick goes to the sequence or passes without a poll.
-// Every wait is a coroutine that ends with its event, with the reply time-out,
-// or when the port closes: nothing spins and nothing waits forever.
+// Every wait is a coroutine that ends with its event, with its deadline, or when
+// the port closes: nothing spins and nothing waits forever. A wait for a reply
+// is a matched request,
+//   const Link::Reply r = co_await link.Request(std::move(payload));
+// which only a good reply with the expected code ends: a late answer to an
+// earlier frame is dispatched as usual and the request goes on waiting, to its
+// own deadline at most. Timer4 judges the line (the picture, the error flag);
+// it never ends a request.
 //
 // GCC 12 destroys the awaited temporary too early when co_await stands directly
 // in an if or while condition: bind the result first,
@@ -23,6 +29,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -33,17 +40,50 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "codec/frame_codec.h"
+#include "codec/command_code.h"
 #include "link/serial_port.h"
+#include "link/trigger.h"
 
 namespace kvx {
 
 enum class LinkPicture { None, Good, Error };
+
+// The reply codes a request waits for; by default the request's own code,
+// which is how the unit answers every request.
+class ReplyCodes {
+public:
+    ReplyCodes() = default;
+    ReplyCodes(std::initializer_list<CommandCode> codes) {
+        for (auto c : codes) Add(+c);
+    }
+    void Add(std::uint8_t code) { bits_[code / 64] |= std::uint64_t{1} << (code % 64); }
+    bool Has(std::uint8_t code) const { return (bits_[code / 64] >> (code % 64)) & 1U; }
+    bool Empty() const { return (bits_[0] | bits_[1] | bits_[2] | bits_[3]) == 0; }
+
+private:
+    std::array<std::uint64_t, 4> bits_{};
+};
+
+enum class ReplyEnd {
+    Replied,   // a good reply with an expected code came
+    Damaged,   // a reply that failed its checks came: likely this one, unreadable
+    TimedOut,  // the deadline passed first (the frame may not have gone out)
+    Closed,    // the port closed, the program is leaving, or nothing could be sent
+};
+struct Reply {
+    ReplyEnd end = ReplyEnd::Closed;
+    std::vector<std::uint8_t> payload;  // the reply's payload, code first, when Replied
+    explicit operator bool() const { return end == ReplyEnd::Replied; }
+    bool Closed() const { return end == ReplyEnd::Closed; }
+};
+
 
 class Link : public QObject {
     Q_OBJECT
@@ -116,14 +156,16 @@ public:
     };
     [[nodiscard]] BusyHold HoldBusy() { return BusyHold(*this); }
 
-    struct Waiter {
+    class RequestAwaitable;
+    struct SendWaiter {
         std::coroutine_handle<> handle;
         bool result = false;
-    };
-    struct SendWaiter : Waiter {
         std::uint8_t address = 0;
         bool overridden = false;  // sent to AddressOverride rather than UnitId
         std::vector<std::uint8_t> payload;
+        // A matched request: written in its slot without resuming its coroutine,
+        // which goes on waiting for the reply.
+        RequestAwaitable* request = nullptr;
     };
 
     // co_await link.SendPacket({...}): true once the frame has been written in its
@@ -132,6 +174,10 @@ public:
     class SendAwaitable {
     public:
         SendAwaitable(Link& link, std::vector<std::uint8_t> payload);
+        // Moved (GCC moves the operand of co_await) only before it is suspended on.
+        SendAwaitable(SendAwaitable&&) = default;
+        SendAwaitable& operator=(SendAwaitable&&) = delete;
+        ~SendAwaitable();
         bool await_ready() const noexcept { return !valid_; }
         void await_suspend(std::coroutine_handle<> h);
         bool await_resume() const noexcept { return valid_ && waiter_.result; }
@@ -145,26 +191,85 @@ public:
         return SendAwaitable(*this, std::move(payload));
     }
 
-    enum class WaitKind { Reply, Slot, FrameSent };
-    // Reply wait: clears ReplyFlag, ends with the next receive notification of any
-    // kind (true), or with the reply time-out or a close (false).
-    // Slot wait: lets one tick pass without a poll (true), or a close (false).
-    class WaitAwaitable {
+    // ---- matched requests
+    // The reply bound of a request when its caller names none: the reply
+    // time-out, counted from the frame. Before the frame is out, the wait is
+    // bounded by that plus kSlotAllowanceMs, counted from the request.
+    static constexpr int kRequestDeadlineMs = kReplyTimeoutMs;
+    static constexpr int kSlotAllowanceMs = 500;
+
+    // co_await link.Request(payload): sends the frame in the next free slot and
+    // waits for the first good reply carrying one of `codes` (the request's own
+    // code when empty). Replies of other codes that come meanwhile (a late answer
+    // to an earlier poll) are dispatched as always and do not end it. A reply
+    // that fails its checks ends the oldest request on the wire as Damaged (its
+    // code cannot be trusted, and it is most likely that request's answer). It
+    // ends at its own deadline, armed when it is called, whether or not the
+    // frame has gone out by then (deadlineMs after its frame, at most
+    // deadlineMs + kSlotAllowanceMs after the call), or with a close.
+    // The reply's decoder has run by the time the request resumes. Like a
+    // command it holds BusyFlag until its frame is out; a caller that wants no
+    // poll between the frame and its reply holds one around it.
+    class RequestAwaitable {
     public:
-        WaitAwaitable(Link& link, WaitKind kind);
-        bool await_ready() const noexcept { return ready_; }
+        RequestAwaitable(Link& link, std::vector<std::uint8_t> payload, ReplyCodes codes, int deadlineMs);
+        // A wait for a reply to a frame someone else sends (the next poll's).
+        RequestAwaitable(Link& link, ReplyCodes codes, int deadlineMs);
+        // Moved (GCC moves the operand of co_await) only before it is suspended on.
+        RequestAwaitable(RequestAwaitable&&) = default;
+        RequestAwaitable& operator=(RequestAwaitable&&) = delete;
+        ~RequestAwaitable();
+        bool await_ready() const noexcept { return !valid_; }
         void await_suspend(std::coroutine_handle<> h);
-        bool await_resume() const noexcept { return waiter_.result; }
+        Reply await_resume() noexcept { return std::move(reply_); }
 
     private:
+        friend class Link;
+        void End(ReplyEnd end);
+
         Link& link_;
-        WaitKind kind_;
-        Waiter waiter_;
-        bool ready_;
+        SendWaiter send_;
+        ReplyCodes codes_;
+        int deadlineMs_;
+        QDeadlineTimer due_;  // set when the wait starts
+        // BusyFlag from the request until its frame is out, as for a command.
+        std::optional<BusyHold> slotHold_;
+        Reply reply_;
+        bool valid_;
+        bool sent_ = false;
+        bool waiting_ = false;
     };
-    [[nodiscard]] WaitAwaitable ReplyWait() { return WaitAwaitable(*this, WaitKind::Reply); }
-    [[nodiscard]] WaitAwaitable SlotWait() { return WaitAwaitable(*this, WaitKind::Slot); }
-    [[nodiscard]] WaitAwaitable FrameSent() { return WaitAwaitable(*this, WaitKind::FrameSent); }
+    [[nodiscard]] RequestAwaitable Request(std::vector<std::uint8_t> payload, ReplyCodes codes = {},
+                                           int deadlineMs = kRequestDeadlineMs) {
+        return RequestAwaitable(*this, std::move(payload), codes, deadlineMs);
+    }
+    // co_await link.AwaitReply(codes, ms): the same wait without a frame of its
+    // own, for the reply to a frame that the poll sends.
+    [[nodiscard]] RequestAwaitable AwaitReply(ReplyCodes codes, int deadlineMs) {
+        return RequestAwaitable(*this, codes, deadlineMs);
+    }
+    // Ends every request still waiting, as a close does, without closing: the
+    // sequences behind them run to their end and release what they hold.
+    void AbandonRequests();
+    // The same for the requests waiting for a reply of `code` only.
+    void AbandonRequests(std::uint8_t code);
+    std::size_t WaitingRequests() const { return requests_.size(); }
+    // Frames asked for that have not had their slot yet.
+    std::size_t WaitingFrames() const { return pendingSends_.size(); }
+
+    // Reply wait (Exit's): clears ReplyFlag, ends with the next receive
+    // notification of any kind (true), or with the reply time-out or a close (false).
+    [[nodiscard]] Trigger::Awaitable ReplyWait() {
+        replyFlag_ = false;
+        return replyTrigger_.Wait(!IsOpen());
+    }
+    // Slot wait: lets one tick pass without a poll (true), or a close (false).
+    [[nodiscard]] Trigger::Awaitable SlotWait() {
+        sendSlotFlag_ = false;
+        return slotTrigger_.Wait(!IsOpen());
+    }
+    // The next frame written, whatever it is (true), or a close (false).
+    [[nodiscard]] Trigger::Awaitable FrameSent() { return frameTrigger_.Wait(!IsOpen()); }
 
     // The command pattern: hold BusyFlag, send in the next slot, release. The reply
     // is decoded when it arrives; nothing waits for it. Callers that want to go on
@@ -203,8 +308,9 @@ public:
     // The receive notification: reads, checks and dispatches one reply.
     void ReceiveReply();
 
-    // Leaving: one more frame carrying the stop request (bit 1 of JogControl) and
-    // its reply when the link is good, then the port is closed.
+    // Leaving: every request is abandoned, then one more frame carries the stop
+    // request (bit 1 of JogControl) and its reply is awaited when the link is
+    // good, within two ticks and a reply time-out; then the port is closed.
     void Exit();
     bool Exiting() const { return exiting_; }
 
@@ -234,11 +340,18 @@ private:
     void WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payload, bool overridden = false);
     void ShowPicture(LinkPicture picture);
     void Dispatch(std::span<const std::uint8_t> reply);
-    void EndWaits(std::vector<Waiter*>& waiters, bool result);
+    void MatchRequest(std::span<const std::uint8_t> reply);
+    void EndOldestSentRequest(ReplyEnd end);
+    void EndRequests(ReplyEnd end);
+    void EndPendingSends();
+    void ArmRequestTimer();
+    void EndOverdueRequests();
 
     SerialPort& port_;
     QTimer timer2_;
     QTimer timer4_;
+    QTimer exitDeadline_;
+    QTimer requestTimer_;  // due at the earliest deadline of the waiting requests
 
     std::uint8_t unitId_ = 0;
     std::uint8_t addressOverride_ = kNoOverride;
@@ -263,9 +376,11 @@ private:
     bool exiting_ = false;
 
     std::deque<SendWaiter*> pendingSends_;
-    std::vector<Waiter*> replyWaiters_;
-    std::vector<Waiter*> slotWaiters_;
-    std::vector<Waiter*> frameWaiters_;
+    // Requests in the order they were made; the oldest sent one takes a matching reply.
+    std::vector<RequestAwaitable*> requests_;
+    Trigger replyTrigger_;
+    Trigger slotTrigger_;
+    Trigger frameTrigger_;
     std::array<Decoder, 256> decoders_{};
     std::function<void()> pollSender_;
 };

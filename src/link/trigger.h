@@ -4,6 +4,8 @@
 //   Trigger t;  connect(&timer, &QTimer::timeout, [&t] { t.Fire(false); });
 //   const bool got = co_await t.Wait();
 // Fire() from a destructor or a close ends the waits, so nothing waits forever.
+// An awaitable lives in its coroutine's frame and is registered only while
+// that coroutine is suspended on it.
 
 #include <coroutine>
 #include <vector>
@@ -18,8 +20,8 @@ public:
     };
     class Awaitable {
     public:
-        explicit Awaitable(Trigger& t) : trigger_(t) {}
-        bool await_ready() const noexcept { return false; }
+        Awaitable(Trigger& t, bool endNow) : trigger_(t), endNow_(endNow) {}
+        bool await_ready() const noexcept { return endNow_; }
         void await_suspend(std::coroutine_handle<> h) {
             waiter_.handle = h;
             trigger_.waiters_.push_back(&waiter_);
@@ -29,6 +31,7 @@ public:
     private:
         Trigger& trigger_;
         Waiter waiter_;
+        bool endNow_;
     };
 
     Trigger() = default;
@@ -36,7 +39,9 @@ public:
     Trigger& operator=(const Trigger&) = delete;
     ~Trigger() { Fire(false); }
 
-    [[nodiscard]] Awaitable Wait() { return Awaitable(*this); }
+    // endNow: the event can no longer come (a closed port); the wait ends at
+    // once with false.
+    [[nodiscard]] Awaitable Wait(bool endNow = false) { return Awaitable(*this, endNow); }
     bool HasWaiters() const { return !waiters_.empty(); }
     void Fire(bool value) {
         std::vector<Waiter*> ending;

@@ -11,11 +11,13 @@
 #include <string_view>
 
 #include "codec/byte_utils.h"
+#include "motion/motion_log.h"
 #include "motion/offset_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "status/status_log.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -24,17 +26,6 @@ namespace kvx {
 namespace {
 
 const QString kGroupCaption = QStringLiteral("Angle Offsets Adjustment");
-
-// The soft-limit queries and the preset reload are the start-up steps of those
-// names: whoever registered them runs, else their default requests go out.
-QCoro::Task<> RunStep(const StartupRegistry& startup, Link& link, std::string_view name) {
-    const auto steps = StartupRegistry::Table();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].name != name) continue;
-        co_await startup.Run(i, link);
-        co_return;
-    }
-}
 
 QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -50,7 +41,6 @@ AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
       link_(ctx.link),
       shared_(ctx.shared),
       status_(ctx.status),
-      startup_(ctx.startup),
       window_(ctx.window),
       tabs_(ctx.tabs) {
     Build(ctx.sections.Get(Section::Offsets));
@@ -126,14 +116,13 @@ void AngleOffsets::Build(QWidget* outer) {
     connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x82); });
 }
 
-QCoro::Task<bool> AngleOffsets::QueryOffsets() {
-    const bool sent = co_await link_.SendCommand(GetOffsetsRequest());
-    co_return sent;
-}
+QCoro::Task<> AngleOffsets::QueryOffsets() { co_await link_.Request(GetOffsetsRequest()); }
+
+void AngleOffsets::AddDependent(OffsetsDependent& dependent) { dependents_.push_back(&dependent); }
 
 void AngleOffsets::DecodeOffsetsReply(std::span<const std::uint8_t> payload) {
     const auto reply = ParseOffsetsReply(payload);
-    if (!reply) return;
+    if (!reply) return WarnIgnoredReply(lcMotion, payload);
     // What the unit holds now replaces whatever was entered.
     shared_.PanOffset = WireToDegrees(reply->pan);
     shared_.TiltOffset = WireToDegrees(reply->tilt);
@@ -161,14 +150,15 @@ QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
     case 0x82: request = AlignCenterRequest(); break;
     default: request = ZeroOffsetsRequest(); break;
     }
-    const bool sent = co_await link_.SendCommand(std::move(request));
     // Normally ended by this command's offsets reply; a lost or damaged one ends it
-    // at the reply time-out, and the reloads run all the same.
-    if (sent) co_await link_.ReplyWait();
-
-    for (const char* name : {"QuerySoftLimit(0)", "QuerySoftLimit(1)", "QuerySoftLimit(2)", "QuerySoftLimit(3)"})
-        co_await RunStep(startup_, link_, name);
-    co_await RunStep(startup_, link_, "ReloadPresets");
+    // at its deadline, and the reloads run all the same.
+    const Reply reply = co_await link_.Request(std::move(request));
+    for (OffsetsDependent* dependent : dependents_) {
+        // A closed link (the program leaving) ends the sequence here: the
+        // dependents may be going.
+        if (reply.Closed() || !link_.IsOpen()) break;
+        co_await dependent->ReadAfterOffsetsChange();
+    }
     shared_.status.ResyncDestinations = true;
 
     SetCaptions(kGroupCaption, QStringLiteral("Pan"), QStringLiteral("Tilt"));

@@ -6,7 +6,10 @@
 // presets and a re-synchronised destination entry.
 //
 // For other features: QueryOffsets() (the connection sequence). The offsets
-// themselves are SharedState's PanOffset and TiltOffset.
+// themselves are SharedState's PanOffset and TiltOffset. A feature holding
+// coordinates that the unit reports relative to them (the soft limits, the
+// presets) is an OffsetsDependent, added by the composition root: after every
+// change the sequence awaits each one's re-read, in the order they were added.
 
 #include <QObject>
 
@@ -14,9 +17,11 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "link/link.h"
-#include "motion/yield_once.h"
+#include "link/yield_once.h"
+#include "motion/offsets_dependent.h"
 
 class QLabel;
 class QTabWidget;
@@ -27,7 +32,6 @@ namespace kvx {
 struct FeatureContext;
 struct SharedState;
 class DigitSpinner;
-class StartupRegistry;
 class StatusDisplay;
 
 class AngleOffsets : public QObject {
@@ -36,8 +40,9 @@ public:
     explicit AngleOffsets(FeatureContext& ctx, QObject* parent = nullptr);
     ~AngleOffsets() override;
 
-    // Sends the offsets query in the next slot; the reply is decoded when it comes.
-    QCoro::Task<bool> QueryOffsets();
+    // The offsets query: ends with its reply, decoded by then, or its deadline.
+    QCoro::Task<> QueryOffsets();
+    void AddDependent(OffsetsDependent& dependent);
     // Reply codes 0x80, 0x82..0x85.
     void DecodeOffsetsReply(std::span<const std::uint8_t> reply);
     // One of 0x80, 0x82, 0x83, 0x84, then the reloads; the tabs are disabled meanwhile.
@@ -54,7 +59,7 @@ private:
     Link& link_;
     SharedState& shared_;
     StatusDisplay& status_;
-    const StartupRegistry& startup_;
+    std::vector<OffsetsDependent*> dependents_;
     QWidget* window_;
     QTabWidget* tabs_;
     QLabel* label2_6_ = nullptr;

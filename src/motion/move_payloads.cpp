@@ -1,16 +1,12 @@
 #include "motion/move_payloads.h"
 
+#include "codec/angle_text.h"
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 
 namespace kvx {
 
 namespace {
-
-void AppendAngle(Payload& p, std::int32_t hundredths) {
-    const Split24Bytes s = Split24(hundredths);
-    p.insert(p.end(), {s.low, s.mid, s.high});
-}
 
 Payload PanTilt(CommandCode code, std::int32_t pan, std::int32_t tilt) {
     Payload p{+code};

@@ -1,7 +1,7 @@
 #include "motion/offset_wire.h"
 
 #include "codec/byte_utils.h"
-#include "motion/angle_text.h"
+#include "codec/angle_text.h"
 
 namespace kvx {
 

@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
-#include "motion/angle_text.h"
+#include "codec/angle_text.h"
+#include "motion/motion_log.h"
 #include "motion/soft_limit_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "status/status_log.h"
 #include "widgets/angular_gauge.h"
 
 namespace kvx {
@@ -106,9 +108,10 @@ void SoftLimits::BuildOverride(QWidget* section) {
     connect(button, &QPushButton::clicked, this, &SoftLimits::Command2Click);
 }
 
-QCoro::Task<bool> SoftLimits::QuerySoftLimit(int index) {
-    const bool sent = co_await link_.SendCommand(QuerySoftLimitRequest(index));
-    co_return sent;
+QCoro::Task<> SoftLimits::QuerySoftLimit(int index) { co_await link_.Request(QuerySoftLimitRequest(index)); }
+
+QCoro::Task<> SoftLimits::ReadAfterOffsetsChange() {
+    for (int i = 0; i < kSoftLimitCount; ++i) co_await QuerySoftLimit(i);
 }
 
 void SoftLimits::SetSLButClick(int index) {
@@ -123,10 +126,10 @@ void SoftLimits::Command2Click() {
 
 void SoftLimits::DecodeSoftLimitReply(std::span<const std::uint8_t> payload) {
     const auto reply = ParseSoftLimitReply(payload);
-    if (!reply) return;  // too short, or an index the unit does not have
+    if (!reply) return WarnIgnoredReply(lcMotion, payload);  // too short, or an index the unit does not have
     SoftLimitValues limits = Values(shared_);
     limits[reply->index] = WireToDegrees(reply->value);
-    label13_[std::size_t(reply->index)]->setText(FormatHundredths(reply->value));
+    label13_[std::size_t(reply->index)]->setText(QString::fromStdString(FormatHundredths(reply->value)));
 
     AngularGauge& g = *gauge_;
     const GaugeScales scales{g.scaleMinimum(0), g.scaleMaximum(0), g.scaleMinimum(2), g.scaleMaximum(2)};

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "link/link.h"
+#include "motion/offsets_dependent.h"
 
 class QLabel;
 class QPushButton;
@@ -28,7 +29,7 @@ struct FeatureContext;
 struct SharedState;
 class AngularGauge;
 
-class SoftLimits : public QObject {
+class SoftLimits : public QObject, public OffsetsDependent {
     Q_OBJECT
 public:
     explicit SoftLimits(FeatureContext& ctx, QObject* parent = nullptr);
@@ -36,7 +37,9 @@ public:
 
     // Sends the query of limit i (0 CW, 1 CCW, 2 Up, 3 Down) in the next slot; the
     // reply is decoded when it comes. True once the frame is out.
-    QCoro::Task<bool> QuerySoftLimit(int index);
+    QCoro::Task<> QuerySoftLimit(int index);
+    // The four queries, CW, CCW, Up, Down, each awaiting its reply or deadline.
+    QCoro::Task<> ReadAfterOffsetsChange() override;
     // Reply code 0x81.
     void DecodeSoftLimitReply(std::span<const std::uint8_t> reply);
 

@@ -45,8 +45,8 @@ PresetRecord PresetTables::Entry(int n) const {
 }
 
 QString PresetLine(const PresetRecord& r, std::uint8_t CameraConfig) {
-    QStringList fields{Field(QString::number(r.number), 4), Field(FormatHundredths(r.pan), 8),
-                       Field(FormatHundredths(r.tilt), 8)};
+    QStringList fields{Field(QString::number(r.number), 4), Field(QString::fromStdString(FormatHundredths(r.pan)), 8),
+                       Field(QString::fromStdString(FormatHundredths(r.tilt)), 8)};
     const std::size_t lensFields = CameraConfig == 1 ? 2 : 4;
     for (std::size_t i = 0; i < lensFields; ++i) fields << Field(QString::number(r.lens[i]), 5);
     return fields.join(QLatin1Char(' '));

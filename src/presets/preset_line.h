@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "motion/angle_text.h"
+#include "codec/angle_text.h"
 
 namespace kvx {
 

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
+#include "presets/presets_log.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -205,9 +207,9 @@ QCoro::Task<bool> PresetTable::ReloadPresets() {
         // No poll goes out between the requests: every tick is ours until the end.
         auto hold = link_.HoldBusy();
         for (int n = 0; n < kPresetCount; ++n) {
-            const bool sent = co_await link_.SendPacket(GetPresetRequest(n));
-            if (!sent) co_return false;
-            co_await link_.ReplyWait();
+            // A lost reply costs its deadline and leaves its line to the local copy.
+            const Reply reply = co_await link_.Request(GetPresetRequest(n));
+            if (reply.Closed()) co_return false;
         }
         const bool passed = co_await link_.SlotWait();
         if (!passed) co_return false;
@@ -219,7 +221,7 @@ QCoro::Task<bool> PresetTable::ReloadPresets() {
 void PresetTable::DecodePresetReply(std::span<const std::uint8_t> reply) {
     const auto record = ParsePresetReply(reply);
     // The unit has presets 0..31; anything else is a damaged reply.
-    if (!record || record->number >= kPresetCount) return;
+    if (!record || record->number >= kPresetCount) return WarnIgnoredReply(lcPresets, reply);
     const int n = record->number;
     tables_.Store(*record);
     // A line lost earlier in a reload is filled from the local copy, so a line's
@@ -263,8 +265,7 @@ void PresetTable::SavePreButClick() {
 QCoro::Task<> PresetTable::SaveCurPreButClick() {
     const auto n = SelectedPreset();
     if (!n) co_return;
-    const bool sent = co_await link_.SendCommand(SaveCurrentPresetRequest(*n));
-    if (sent) co_await link_.ReplyWait();
+    co_await link_.Request(SaveCurrentPresetRequest(*n));
 }
 
 void PresetTable::AddAuxButClick() {
@@ -275,15 +276,17 @@ QCoro::Task<> PresetTable::ClearPreButClick() {
     clearPreBut_->setText(kClearingCaption);
     const bool going = co_await yield_.Once();
     if (!going) co_return;
-    // The unit needs about 3 s; the usual time-out would end the wait early and
-    // the reload would read a unit that is still clearing.
+    // The unit needs about 3 s: its reply may take that long without the line
+    // being at fault, and the reload must not read a unit that is still clearing.
     link_.SetReplyTimeout(kClearReplyTimeoutMs);
-    const bool sent = co_await link_.SendCommand(ClearPresetsRequest());
-    if (sent) co_await link_.ReplyWait();
+    const Reply cleared = co_await link_.Request(ClearPresetsRequest(), {}, kClearReplyTimeoutMs);
     link_.SetReplyTimeout(Link::kReplyTimeoutMs);
-    // The reply to the next poll: the unit is listening again.
-    if (sent) co_await link_.ReplyWait();
-    co_await ReloadPresets();
+    if (!cleared.Closed()) {
+        // The reply to the next poll: the unit is listening again.
+        const ReplyCodes poll{CommandCode::CmdJogPoll};
+        const Reply listening = co_await link_.AwaitReply(poll, Link::kPollIntervalMs + Link::kReplyTimeoutMs);
+        if (!listening.Closed()) co_await ReloadPresets();
+    }
     clearPreBut_->setText(kClearCaption);
 }
 

@@ -18,7 +18,8 @@
 #include <span>
 
 #include "link/link.h"
-#include "motion/yield_once.h"
+#include "link/yield_once.h"
+#include "motion/offsets_dependent.h"
 #include "presets/preset_line.h"
 
 class QLabel;
@@ -32,7 +33,7 @@ struct FeatureContext;
 struct SharedState;
 class DigitSpinner;
 
-class PresetTable : public QObject {
+class PresetTable : public QObject, public OffsetsDependent {
     Q_OBJECT
 public:
     // The unit takes about 3 s to clear its table; its reply is awaited this long.
@@ -45,6 +46,7 @@ public:
     // time-out, with no poll in between; then selects line 0. False when it ended
     // early because the port closed or the window is going away.
     QCoro::Task<bool> ReloadPresets();
+    QCoro::Task<> ReadAfterOffsetsChange() override { co_await ReloadPresets(); }
     // Reply codes 0x40..0x43.
     void DecodePresetReply(std::span<const std::uint8_t> reply);
 

@@ -13,25 +13,28 @@
 #include <utility>
 
 #include "codec/byte_utils.h"
+#include "presets/presets_log.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
+#include "status/status_log.h"
 #include "widgets/help_files.h"
 #include "widgets/messages.h"
 
 namespace kvx {
 
 namespace {
-constexpr std::uint8_t kExecuteTour = 0x37;
-constexpr std::uint8_t kClearTour = 0x50;
-constexpr std::uint8_t kReadTourEntry = 0x51;
-constexpr std::uint8_t kAppendTourEntry = 0x52;
-constexpr std::uint8_t kInsertTourEntry = 0x53;
-constexpr std::uint8_t kDeleteTourEntry = 0x54;
-constexpr std::uint8_t kReplaceTourEntry = 0x55;
-constexpr std::uint8_t kTourCount = 0x56;
+using C = CommandCode;
+constexpr std::uint8_t kExecuteTour = +C::CmdExecuteTour;
+constexpr std::uint8_t kClearTour = +C::CmdClearTour;
+constexpr std::uint8_t kReadTourEntry = +C::CmdReadTourEntry;
+constexpr std::uint8_t kAppendTourEntry = +C::CmdAppendTourEntry;
+constexpr std::uint8_t kInsertTourEntry = +C::CmdInsertTourEntry;
+constexpr std::uint8_t kDeleteTourEntry = +C::CmdDeleteTourEntry;
+constexpr std::uint8_t kReplaceTourEntry = +C::CmdReplaceTourEntry;
+constexpr std::uint8_t kTourCount = +C::CmdTourCount;
 
 enum Mode { kAppend = 0, kInsert = 1, kReplace = 2 };
 
@@ -98,32 +101,17 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     auto hold = link_.HoldBusy();
     // Payloads are built outside the co_await: GCC 12 rejects a braced list in it.
     std::vector<std::uint8_t> countRequest{kTourCount, CurrentTour_};
-    const bool countSent = co_await link_.SendPacket(std::move(countRequest));
-    if (!countSent || generation != loadGeneration_) co_return;
-    const bool counted = co_await AwaitReply(kTourCount);
+    const Reply counted = co_await link_.Request(std::move(countRequest));
     if (!counted || generation != loadGeneration_) co_return;
     // An entry reply of a load this one superseded may have arrived meanwhile.
     page_.ScriptList->clear();
     const int count = TourCount_;
     for (int n = 0; n < count; ++n) {
         std::vector<std::uint8_t> request{kReadTourEntry, CurrentTour_, std::uint8_t(n)};
-        const bool sent = co_await link_.SendPacket(std::move(request));
-        if (!sent || generation != loadGeneration_) co_return;
-        const bool answered = co_await AwaitReply(kReadTourEntry);
-        // A unit that stopped answering would hold the poll off for a time-out per entry.
-        if (!answered || generation != loadGeneration_) co_return;
-    }
-}
-
-QCoro::Task<bool> Tours::AwaitReply(std::uint8_t code) {
-    for (;;) {
-        const bool answered = co_await link_.ReplyWait();
-        if (!answered) co_return false;
-        // The unit answers with the request's code. A good reply of another code
-        // answers a frame sent before ours (the poll of the tick before); one that
-        // failed its checks may be ours and is taken as the answer.
-        const bool earlier = !link_.ReplyErrorFlag() && link_.LastReplyCode() != code;
-        if (!earlier) co_return true;
+        const Reply entry = co_await link_.Request(std::move(request));
+        // A damaged entry leaves its line out and the load goes on; a unit that
+        // stopped answering would hold the poll off for a deadline per entry.
+        if (entry.end == ReplyEnd::TimedOut || entry.Closed() || generation != loadGeneration_) co_return;
     }
 }
 
@@ -195,26 +183,24 @@ void Tours::ScriptListDoubleClick() {
 
 QCoro::Task<> Tours::SendWaitReload(std::vector<std::uint8_t> payload) {
     {
-        // Held through the wait, so the reply that ends it is this request's.
+        // Held through the wait, so no poll goes out between the edit and the reload.
         auto hold = link_.HoldBusy();
-        const std::uint8_t code = payload.front();
-        const bool sent = co_await link_.SendPacket(std::move(payload));
-        if (!sent) co_return;
         // The edit may have been made even when its reply is lost: reload either way.
-        co_await AwaitReply(code);
+        const Reply edited = co_await link_.Request(std::move(payload));
+        if (edited.Closed()) co_return;
     }
     co_await LoadTour(std::min<int>(CurrentTour_, kTours - 1));
 }
 
 void Tours::DecodeTourExecuteReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 2) return;
+    if (reply.size() < 2) return WarnIgnoredReply(lcPresets, reply);
     const std::uint8_t tour = reply[1];
     if (tour == kEmptyTour) {
         // CurrentTour keeps the tour the page works with.
         messages_.Warning(window_, QStringLiteral("Execute Tour"), QStringLiteral("The tour is empty."));
         return;
     }
-    if (!KnownTour(tour)) return;
+    if (!KnownTour(tour)) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = tour;
     page_.ExecScriptBut->setText(ExecutingCaption(tour));
     TourRunning_ = true;
@@ -222,7 +208,7 @@ void Tours::DecodeTourExecuteReply(std::span<const std::uint8_t> reply) {
 }
 
 void Tours::DecodeTourClearReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 2 || !KnownTour(reply[1])) return;
+    if (reply.size() < 2 || !KnownTour(reply[1])) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = reply[1];
     // A changed selection reloads the now empty tour.
     page_.TourSel[std::size_t(reply[1])]->setChecked(true);
@@ -230,7 +216,7 @@ void Tours::DecodeTourClearReply(std::span<const std::uint8_t> reply) {
 }
 
 void Tours::DecodeTourEntryReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 5 || !KnownTour(reply[1])) return;
+    if (reply.size() < 5 || !KnownTour(reply[1])) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = reply[1];
     const int index = reply[2];
     const QString line = TourLine(index, TourEntry{reply[3], reply[4]}, shared_.status.CameraConfig);
@@ -255,7 +241,7 @@ void Tours::DecodeTourEntryReply(std::span<const std::uint8_t> reply) {
 }
 
 void Tours::DecodeTourCountReply(std::span<const std::uint8_t> reply) {
-    if (reply.size() < 3 || !KnownTour(reply[1])) return;
+    if (reply.size() < 3 || !KnownTour(reply[1])) return WarnIgnoredReply(lcPresets, reply);
     CurrentTour_ = reply[1];
     TourCount_ = reply[2];
     page_.Label23->setText(QString::number(reply[2]));

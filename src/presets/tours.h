@@ -74,10 +74,7 @@ private:
     void TourSelToggled(int tour, bool checked);
     void ScriptPreListDoubleClick();
     void ScriptListDoubleClick();
-    // The reply to the request of `code` just sent: true once it (or a reply that
-    // failed its checks) has come, false at the reply time-out or a close.
-    QCoro::Task<bool> AwaitReply(std::uint8_t code);
-    // Sends and waits for the reply (or the time-out), then reloads the tour.
+    // Sends and waits for the reply (or its deadline), then reloads the tour.
     QCoro::Task<> SendWaitReload(std::vector<std::uint8_t> payload);
     void StopPressed();
     void TourEndCheck();

@@ -12,10 +12,11 @@
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "setup/factory_page.h"
-#include "setup/factory_procedure.h"
+#include "setup/setup_log.h"
 #include "setup/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -24,8 +25,8 @@ namespace {
 using C = CommandCode;
 }  // namespace
 
-FactoryMechanics::FactoryMechanics(FeatureContext& ctx, QObject* parent)
-    : QObject(parent), link_(ctx.link), messages_(ctx.messages), window_(ctx.window) {
+FactoryMechanics::FactoryMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent)
+    : QObject(parent), link_(ctx.link), messages_(ctx.messages), procedures_(procedures), window_(ctx.window) {
     auto& page = setup::FactoryPage::Of(ctx.sections.Get(Section::Factory));
     BuildDirections(page.Group(setup::FactoryGroup::Directions));
     BuildEncoders(page.Group(setup::FactoryGroup::Encoders));
@@ -114,13 +115,21 @@ void FactoryMechanics::BuildAlignment(QWidget* group) {
     grid->addWidget(initEncBut_, 0, 0);
     grid->addWidget(label39_, 0, 1);
     grid->addWidget(label40_, 0, 2);
+    alignView_ = ProcedureRunner::MakeView(group, QStringLiteral("Encoder alignment"));
+    alignView_.progress->setObjectName(QStringLiteral("AlignProgress"));
+    alignView_.giveUp->setObjectName(QStringLiteral("AlignGiveUpBut"));
+    grid->addWidget(alignView_.progress, 1, 0);
+    grid->addWidget(alignView_.giveUp, 1, 1);
     grid->setColumnStretch(3, 1);
     connect(initEncBut_, &QPushButton::clicked, this, [this] { InitialEncoderAlign(); });
+    // One procedure at a time, whichever page started it.
+    connect(&procedures_, &ProcedureRunner::runningChanged, initEncBut_,
+            [this](bool running) { initEncBut_->setEnabled(!running); });
 }
 
 void FactoryMechanics::DecodeNormalReverseReply(std::span<const std::uint8_t> reply) {
     const auto bits = setup::DecodeNormalReverse(reply);
-    if (!bits) return;
+    if (!bits) return WarnIgnoredReply(lcSetup, reply);
     normalReverseBits_ = *bits;
     // Each box's handler writes its bit back, the same value.
     for (std::size_t i = 0; i < directions_.size(); ++i) directions_[i]->setChecked(BitIsSet(*bits, std::uint8_t(i)));
@@ -128,14 +137,14 @@ void FactoryMechanics::DecodeNormalReverseReply(std::span<const std::uint8_t> re
 
 void FactoryMechanics::DecodeEncoderReply(std::span<const std::uint8_t> reply) {
     const auto counts = setup::DecodeEncoder(reply);
-    if (!counts) return;
+    if (!counts) return WarnIgnoredReply(lcSetup, reply);
     panLines_.bar->setValue(counts->pan);
     tiltLines_.bar->setValue(counts->tilt);
 }
 
 void FactoryMechanics::DecodeEncoderAlignReply(std::span<const std::uint8_t> reply) {
     const auto r = setup::DecodeReadings(reply);
-    if (!r) return;
+    if (!r) return WarnIgnoredReply(lcSetup, reply);
     alignAnswered_ = true;
     label39_->setText(QString::number(r->pan));
     label40_->setText(QString::number(r->tilt));
@@ -143,7 +152,7 @@ void FactoryMechanics::DecodeEncoderAlignReply(std::span<const std::uint8_t> rep
 
 QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
     // One alignment at a time: a second click would only meet a unit that hears nothing.
-    if (aligning_) co_return;
+    if (aligning_ || procedures_.Running()) co_return;
     aligning_ = true;
     QPointer<FactoryMechanics> self(this);
     const bool confirmed = co_await messages_.Ask(
@@ -153,20 +162,23 @@ QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
                        "Performing This Alignment! If You Are Not Sure Cancel This Procedure Now! Host Will Lose "
                        "Communications During This Alignment!"));
     if (!self) co_return;
-    if (!confirmed) {
+    // The other procedure may have started while the checklist was open.
+    if (!confirmed || procedures_.Running()) {
         aligning_ = false;
         co_return;
     }
     alignAnswered_ = false;
-    initEncBut_->setEnabled(false);
-    co_await RunProcedure(link_, +C::CmdInitEncoderAlign, procedureTimeoutMs_, kTimeoutAfterAlignmentMs);
+    const auto outcome = co_await procedures_.Run(+C::CmdInitEncoderAlign, QStringLiteral("Aligning"), alignView_,
+                                                  kTimeoutAfterAlignmentMs);
     if (!self) co_return;
-    initEncBut_->setEnabled(true);
     aligning_ = false;
-    // Without its reply the last result would pass for this alignment's.
+    // Without its reply the last result would pass for this alignment's; a
+    // reply that comes later is still shown.
     if (!alignAnswered_) {
-        label39_->setText(QStringLiteral("No Reply"));
-        label40_->setText(QStringLiteral("No Reply"));
+        const QString text = outcome == ProcedureRunner::Outcome::GivenUp ? QStringLiteral("Unknown")
+                                                                          : QStringLiteral("No Reply");
+        label39_->setText(text);
+        label40_->setText(text);
     }
 }
 

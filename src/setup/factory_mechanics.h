@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "setup/factory_procedure.h"
+#include "setup/procedure_runner.h"
 
 #include <QCoroTask>
 
@@ -30,10 +30,8 @@ class FactoryMechanics : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutAfterAlignmentMs = 1000;
-    // The reply time-out while the procedure runs (tests shorten it).
-    void SetProcedureTimeout(int ms) { procedureTimeoutMs_ = ms; }
 
-    explicit FactoryMechanics(FeatureContext& ctx, QObject* parent = nullptr);
+    FactoryMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent = nullptr);
 
     std::uint8_t NormalReverseBits() const { return normalReverseBits_; }
 
@@ -44,13 +42,14 @@ public:
     QCoro::Task<> InitialEncoderAlign();
 
 private:
-    int procedureTimeoutMs_ = kProcedureTimeoutMs;
     void BuildDirections(QWidget* group);
     void BuildEncoders(QWidget* group);
     void BuildAlignment(QWidget* group);
 
     Link& link_;
     Messages& messages_;
+    ProcedureRunner& procedures_;
+    ProcedureRunner::View alignView_;
     QWidget* window_;
     std::uint8_t normalReverseBits_ = 0;
     // RevCheck(0..3), ConCheck, InvCheck: bits 0 to 5.

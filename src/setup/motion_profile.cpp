@@ -7,8 +7,10 @@
 #include <QScrollBar>
 
 #include "codec/command_code.h"
+#include "setup/setup_log.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 
 namespace kvx {
 
@@ -30,11 +32,11 @@ MotionProfile::MotionProfile(FeatureContext& ctx, QObject* parent) : QObject(par
                              else if (reply[0] == +CommandCode::CmdAutoMaxSpeed) DecodeAutoMaxSpeedReply(reply);
                              else DecodeRampReply(reply);
                          });
-    ctx.startup.Register("GetRateBut", [this] { return Send(setup::RatesQuery()); });
+    ctx.startup.Register("GetRateBut", [this] { return setup::SendRequest(link_, setup::RatesQuery()); });
     ctx.startup.Register("GetCMaxBut",
-                         [this] { return Send(setup::AutoMaxQuery(SpeedSet::Current)); });
+                         [this] { return setup::SendRequest(link_, setup::AutoMaxQuery(SpeedSet::Current)); });
     ctx.startup.Register("GetIMaxBut",
-                         [this] { return Send(setup::AutoMaxQuery(SpeedSet::Initial)); });
+                         [this] { return setup::SendRequest(link_, setup::AutoMaxQuery(SpeedSet::Initial)); });
 }
 
 void MotionProfile::Build(QWidget* section) {
@@ -101,7 +103,7 @@ void MotionProfile::Build(QWidget* section) {
 
 void MotionProfile::DecodeRatesReply(std::span<const std::uint8_t> reply) {
     const auto p = setup::DecodeRates(reply);
-    if (!p) return;
+    if (!p) return WarnIgnoredReply(lcSetup, reply);
     // Pan first, then tilt, as the reply lays them out.
     safe_.pan.bar->setValue(p->safe.pan);
     ramp_.pan.bar->setValue(p->ramp.pan);
@@ -113,12 +115,13 @@ void MotionProfile::DecodeRatesReply(std::span<const std::uint8_t> reply) {
 
 void MotionProfile::DecodeAutoMaxSpeedReply(std::span<const std::uint8_t> reply) {
     const auto a = setup::DecodeAutoMax(reply);
-    if (!a) return;
+    if (!a) return WarnIgnoredReply(lcSetup, reply);
     (a->set == SpeedSet::Initial ? iTop_ : top_).Show(a->speeds);
 }
 
 void MotionProfile::DecodeRampReply(std::span<const std::uint8_t> reply) {
     if (const auto r = setup::DecodeRamps(reply)) ramp_.Show(*r);
+    else WarnIgnoredReply(lcSetup, reply);
 }
 
 QCoro::Task<> MotionProfile::Send(std::vector<std::uint8_t> payload) {

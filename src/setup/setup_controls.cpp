@@ -43,7 +43,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
 }
 
 QCoro::Task<> SendRequest(Link& link, std::vector<std::uint8_t> payload) {
-    co_await link.SendCommand(std::move(payload));
+    co_await link.Request(std::move(payload));
 }
 
 }  // namespace kvx::setup

@@ -40,8 +40,9 @@ ValueBar MakeValueBar(QWidget* parent, const BarLayout& layout);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip = {});
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 
-// The command pattern: the task ends once the frame is out (a start-up step
-// awaits it so its frames keep their order); the reply is decoded when it comes.
+// A query as a start-up step reads it: the task ends with the query's reply
+// (already decoded by then) or at the request's deadline, so the steps keep
+// their order and none goes on before its answer or its bound.
 QCoro::Task<> SendRequest(Link& link, std::vector<std::uint8_t> payload);
 
 }  // namespace kvx::setup

@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 
 #include "codec/command_code.h"
-#include "setup/factory_procedure.h"
 #include "setup/setup_controls.h"
+#include "setup/setup_log.h"
 #include "setup/setup_wire.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -23,8 +24,8 @@ namespace {
 using C = CommandCode;
 }  // namespace
 
-SetupMechanics::SetupMechanics(FeatureContext& ctx, QObject* parent)
-    : QObject(parent), link_(ctx.link), messages_(ctx.messages), window_(ctx.window) {
+SetupMechanics::SetupMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent)
+    : QObject(parent), link_(ctx.link), messages_(ctx.messages), procedures_(procedures), window_(ctx.window) {
     Build(ctx.sections.Get(Section::SetupMechanics));
     route_ = link_.Route({+C::CmdGetCenter, +C::CmdSetCenter, +C::CmdHomingCycle},
                          [this](std::span<const std::uint8_t> reply) {
@@ -69,7 +70,15 @@ void SetupMechanics::Build(QWidget* section) {
     row->addWidget(encHomeBut_);
     row->addWidget(pIndex_);
     row->addWidget(tIndex_, 1);
+    homingView_ = ProcedureRunner::MakeView(homingBox_, QStringLiteral("Homing cycle"));
+    homingView_.progress->setObjectName(QStringLiteral("HomingProgress"));
+    homingView_.giveUp->setObjectName(QStringLiteral("HomingGiveUpBut"));
+    row->addWidget(homingView_.progress);
+    row->addWidget(homingView_.giveUp);
     column->addWidget(homingBox_);
+    // One procedure at a time, whichever page started it.
+    connect(&procedures_, &ProcedureRunner::runningChanged, encHomeBut_,
+            [this](bool running) { encHomeBut_->setEnabled(!running); });
     column->addStretch(1);
 
     connect(getCen, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdGetCenter}); });
@@ -87,14 +96,14 @@ void SetupMechanics::ApplyOneCameraLayout() {
 
 void SetupMechanics::DecodeCenterReply(std::span<const std::uint8_t> reply) {
     const auto r = setup::DecodeReadings(reply);
-    if (!r) return;
+    if (!r) return WarnIgnoredReply(lcSetup, reply);
     panCentre_->setText(QString::number(r->pan));
     tiltCentre_->setText(QString::number(r->tilt));
 }
 
 void SetupMechanics::DecodeHomingReply(std::span<const std::uint8_t> reply) {
     const auto h = setup::DecodeHoming(reply);
-    if (!h) return;
+    if (!h) return WarnIgnoredReply(lcSetup, reply);
     homingAnswered_ = true;
     pIndex_->setText(setup::IndexText(h->panFound, h->index.pan));
     tIndex_->setText(setup::IndexText(h->tiltFound, h->index.tilt));
@@ -102,7 +111,7 @@ void SetupMechanics::DecodeHomingReply(std::span<const std::uint8_t> reply) {
 
 QCoro::Task<> SetupMechanics::HomingCycle() {
     // One cycle at a time: a second click would only meet a unit that hears nothing.
-    if (homing_) co_return;
+    if (homing_ || procedures_.Running()) co_return;
     homing_ = true;
     QPointer<SetupMechanics> self(this);
     const bool confirmed = co_await messages_.Ask(
@@ -111,22 +120,25 @@ QCoro::Task<> SetupMechanics::HomingCycle() {
                        "And That Hard Limits Are Properly Set Before Performing This Alignment! If You Are Not Sure "
                        "Cancel This Procedure! Host Will Lose Communications During This Alignment!"));
     if (!self) co_return;
-    if (!confirmed) {
+    // The other procedure may have started while the checklist was open.
+    if (!confirmed || procedures_.Running()) {
         homing_ = false;
         co_return;
     }
     pIndex_->setText(QStringLiteral("Looking..."));
     tIndex_->setText(QStringLiteral("Looking..."));
     homingAnswered_ = false;
-    encHomeBut_->setEnabled(false);
-    co_await RunProcedure(link_, +C::CmdHomingCycle, procedureTimeoutMs_, kTimeoutAfterHomingMs);
+    const auto outcome =
+        co_await procedures_.Run(+C::CmdHomingCycle, QStringLiteral("Homing"), homingView_, kTimeoutAfterHomingMs);
     if (!self) co_return;
-    encHomeBut_->setEnabled(true);
     homing_ = false;
-    // Without its reply the readings are unknown, not still being looked for.
+    // Without its reply the readings are unknown, not still being looked for;
+    // a reply that comes later is still shown.
     if (!homingAnswered_) {
-        pIndex_->setText(QStringLiteral("No Reply"));
-        tIndex_->setText(QStringLiteral("No Reply"));
+        const QString text = outcome == ProcedureRunner::Outcome::GivenUp ? QStringLiteral("Unknown")
+                                                                          : QStringLiteral("No Reply");
+        pIndex_->setText(text);
+        tIndex_->setText(text);
     }
 }
 

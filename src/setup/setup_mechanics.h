@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "setup/factory_procedure.h"
+#include "setup/procedure_runner.h"
 
 #include <QCoroTask>
 
@@ -27,10 +27,8 @@ class SetupMechanics : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutAfterHomingMs = 250;
-    // The reply time-out while the procedure runs (tests shorten it).
-    void SetProcedureTimeout(int ms) { procedureTimeoutMs_ = ms; }
 
-    explicit SetupMechanics(FeatureContext& ctx, QObject* parent = nullptr);
+    SetupMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent = nullptr);
 
     void DecodeCenterReply(std::span<const std::uint8_t> reply);
     void DecodeHomingReply(std::span<const std::uint8_t> reply);
@@ -38,12 +36,13 @@ public:
     QCoro::Task<> HomingCycle();
 
 private:
-    int procedureTimeoutMs_ = kProcedureTimeoutMs;
     void Build(QWidget* section);
     void ApplyOneCameraLayout();
 
     Link& link_;
     Messages& messages_;
+    ProcedureRunner& procedures_;
+    ProcedureRunner::View homingView_;
     QWidget* window_;
     QPushButton* setCenBut_ = nullptr;
     QPushButton* encHomeBut_ = nullptr;

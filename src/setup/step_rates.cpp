@@ -9,9 +9,11 @@
 
 #include "codec/command_code.h"
 #include "setup/factory_page.h"
+#include "setup/setup_log.h"
 #include "setup/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 
 namespace kvx {
 
@@ -28,8 +30,8 @@ StepRates::StepRates(FeatureContext& ctx, QObject* parent) : QObject(parent), li
                              else if (reply[0] == kTiltCode) DecodeTiltStepRatesReply(reply);
                              else DecodeMaxSpeedReply(reply);
                          });
-    ctx.startup.Register("GetPStepBut", [this] { return Send(setup::StepRatesQuery(kPanCode)); });
-    ctx.startup.Register("GetTStepBut", [this] { return Send(setup::StepRatesQuery(kTiltCode)); });
+    ctx.startup.Register("GetPStepBut", [this] { return setup::SendRequest(link_, setup::StepRatesQuery(kPanCode)); });
+    ctx.startup.Register("GetTStepBut", [this] { return setup::SendRequest(link_, setup::StepRatesQuery(kTiltCode)); });
 }
 
 void StepRates::Build(QWidget* group) {
@@ -75,7 +77,7 @@ void StepRates::KeepMinimumBelowMaximum(Axis& axis) {
 
 void StepRates::DecodeStepRates(Axis& axis, std::span<const std::uint8_t> reply) {
     const auto rates = setup::DecodeStepRates(reply);
-    if (!rates) return;
+    if (!rates) return WarnIgnoredReply(lcSetup, reply);
     // The maximum first: set the other way round, a minimum at or above the old
     // maximum would be pulled down to it and show a value the unit does not hold.
     axis.max.bar->setValue(rates->max);
@@ -88,7 +90,7 @@ void StepRates::DecodeTiltStepRatesReply(std::span<const std::uint8_t> reply) { 
 
 void StepRates::DecodeMaxSpeedReply(std::span<const std::uint8_t> reply) {
     const auto speeds = setup::DecodeMaxSpeeds(reply);
-    if (!speeds) return;
+    if (!speeds) return WarnIgnoredReply(lcSetup, reply);
     pan_.max.bar->setValue(speeds->pan);
     tilt_.max.bar->setValue(speeds->tilt);
 }

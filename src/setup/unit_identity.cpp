@@ -13,10 +13,12 @@
 
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
+#include "setup/setup_log.h"
 #include "setup/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
+#include "status/status_log.h"
 
 namespace kvx {
 
@@ -42,9 +44,9 @@ UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
         default: DecodeFirmwareReply(reply); break;
         }
     });
-    ctx.startup.Register("GetTOBut", [this] { return Send({kTimeout, setup::kQuery}); });
-    ctx.startup.Register("GetHeatBut", [this] { return Send({kHeater, setup::kQuery}); });
-    ctx.startup.Register("RevBut", [this] { return Send({kFirmware}); });
+    ctx.startup.Register("GetTOBut", [this] { return setup::SendRequest(link_, {kTimeout, setup::kQuery}); });
+    ctx.startup.Register("GetHeatBut", [this] { return setup::SendRequest(link_, {kHeater, setup::kQuery}); });
+    ctx.startup.Register("RevBut", [this] { return setup::SendRequest(link_, {kFirmware}); });
     // Window load: the address in use and the ID to assign are 0.
     currId_.bar->setValue(0);
     id_.bar->setValue(0);
@@ -172,15 +174,17 @@ QWidget* UnitIdentity::BuildFirmware(QWidget* parent) {
 
 void UnitIdentity::DecodeUnitIdReply(std::span<const std::uint8_t> reply) {
     if (const auto id = setup::DecodeByte1(reply)) id_.bar->setValue(*id);
+    else WarnIgnoredReply(lcSetup, reply);
 }
 
 void UnitIdentity::DecodeCommTimeoutReply(std::span<const std::uint8_t> reply) {
     if (const auto seconds = setup::DecodeByte1(reply)) timeout_.bar->setValue(setup::CommTimeoutShown(*seconds));
+    else WarnIgnoredReply(lcSetup, reply);
 }
 
 void UnitIdentity::DecodeHeaterReply(std::span<const std::uint8_t> reply) {
     const auto byte1 = setup::DecodeByte1(reply);
-    if (!byte1) return;
+    if (!byte1) return WarnIgnoredReply(lcSetup, reply);
     shared_.SettingsLive = false;
     heatOp_[std::size_t(setup::HeaterMode(*byte1))]->setChecked(true);
     shared_.SettingsLive = true;
@@ -188,6 +192,7 @@ void UnitIdentity::DecodeHeaterReply(std::span<const std::uint8_t> reply) {
 
 void UnitIdentity::DecodeFirmwareReply(std::span<const std::uint8_t> reply) {
     if (const auto text = setup::FirmwareText(reply, QLocale::system())) revLabel_->setText(*text);
+    else WarnIgnoredReply(lcSetup, reply);
 }
 
 QCoro::Task<> UnitIdentity::Send(std::vector<std::uint8_t> payload, bool broadcast) {

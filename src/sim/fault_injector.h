@@ -34,6 +34,9 @@ struct FaultConfig {
     int timeoutFaultAfterMs = 0;
     // This tour (0..2) reads as corrupt: its count is 255; -1 = none.
     int corruptTour = -1;
+    // Requests with this code are answered by a status reply instead of their
+    // own (a late answer to an earlier poll); -1 = none.
+    int strayReplyFor = -1;
     double randomShare = 0;                 // 0..1 of the replies get one random fault
     std::uint32_t randomSeed = 1;           // the same seed gives the same faults
     unsigned randomKinds = kAllRandomFaults;  // FaultBit()s of the kinds to draw from

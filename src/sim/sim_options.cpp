@@ -206,6 +206,9 @@ void AddSimOptions(QCommandLineParser& p) {
          QStringLiteral("N")},
         {QStringLiteral("junk-before-ack"), QStringLiteral("Fault: N bytes of line noise before every reply."),
          QStringLiteral("N")},
+        {QStringLiteral("stray-reply-for"),
+         QStringLiteral("Fault: answer every request of code HEX (e.g. 56) with a status reply instead of its own."),
+         QStringLiteral("HEX")},
         {QStringLiteral("reply-delay"), QStringLiteral("Fault: answer every request MS milliseconds late."),
          QStringLiteral("MS")},
         {QStringLiteral("direction-fault-after"),
@@ -286,6 +289,16 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     v = r.faults.timeoutFaultAfterMs;
     if (!ReadInteger(p, QStringLiteral("timeout-fault-after"), 1, 3600000, &v, error)) return false;
     r.faults.timeoutFaultAfterMs = static_cast<int>(v);
+    if (p.isSet(QStringLiteral("stray-reply-for"))) {
+        bool ok = false;
+        const QString text = p.value(QStringLiteral("stray-reply-for"));
+        const uint code = text.toUInt(&ok, 16);
+        if (!ok || code > 0xFF || text.size() > 2) {
+            *error = RangeError(QStringLiteral("stray-reply-for"), text, QStringLiteral("a reply code in hexadecimal, 00..FF"));
+            return false;
+        }
+        r.faults.strayReplyFor = static_cast<int>(code);
+    }
     v = r.faults.corruptTour + 1;
     if (!ReadInteger(p, QStringLiteral("corrupt-tour"), 1, 3, &v, error)) return false;
     r.faults.corruptTour = static_cast<int>(v) - 1;

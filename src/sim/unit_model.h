@@ -38,6 +38,10 @@ public:
     // unit does not know or that is too short for its code.
     std::optional<ModelReply> Handle(std::span<const std::uint8_t> payload, double nowMs);
 
+    // A status reply as a poll would get it, with no effect on the unit: what a
+    // late answer to an earlier poll looks like.
+    Bytes StatusReply() const { return BuildStatusReply(0x31, Snapshot(false)); }
+
     const MotionModel& Motion() const { return motion_; }
     const PresetStore& Presets() const { return presets_; }
     const TourStore& Tours() const { return tours_; }

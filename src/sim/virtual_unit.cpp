@@ -41,8 +41,10 @@ Bytes VirtualUnit::Feed(std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (!mine && !answersBroadcast_) continue;
+        // The request takes effect; only its answer is replaced.
+        const bool stray = faults_.Config().strayReplyFor == int(r.payload.front());
         // Built after the request took effect: a new unit ID answers from its new address.
-        const auto frame = faults_.Frame(model_.Address(), r.address, reply->payload);
+        const auto frame = faults_.Frame(model_.Address(), r.address, stray ? model_.StatusReply() : reply->payload);
         const int delay = reply->delayMs + faults_.Config().replyDelayMs;
         if (delay == 0) {
             if (frame) immediate.insert(immediate.end(), frame->begin(), frame->end());

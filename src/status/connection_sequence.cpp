@@ -1,7 +1,6 @@
 #include "status/connection_sequence.h"
 
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -10,11 +9,10 @@
 #include "codec/command_code.h"
 #include "link/link.h"
 #include "status/jog_poll.h"
+#include "status/status_log.h"
 #include "widgets/messages.h"
 
 namespace kvx {
-
-Q_LOGGING_CATEGORY(lcConnection, "kvx.status.connection", QtWarningMsg)
 
 namespace {
 QString OpenFailureDetail(const SerialPort& port, const QString& device, qint32 baud) {
@@ -50,9 +48,6 @@ ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& mess
       shared_(shared),
       startup_(startup),
       view_(std::move(view)) {
-    yieldTimer_.setSingleShot(true);
-    yieldTimer_.setInterval(0);
-    connect(&yieldTimer_, &QTimer::timeout, this, [this] { yielded_.Fire(true); });
     timer1_.setTimerType(Qt::PreciseTimer);
     timer1_.setInterval(kConnectDelayMs);
     connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -76,14 +71,10 @@ void ConnectionSequence::Cancel() {
     running_ = false;
     timer1_.stop();
     answer_.Fire(false);
-    yieldTimer_.stop();
-    yielded_.Fire(false);
+    yield_.Cancel();
 }
 
-QCoro::Task<> ConnectionSequence::Yield() {
-    yieldTimer_.start();
-    co_await yielded_.Wait();
-}
+QCoro::Task<> ConnectionSequence::Yield() { co_await yield_.Once(); }
 
 void ConnectionSequence::Abandon() {
     // The link already shows the broken-link picture; link failures raise no box.
@@ -154,7 +145,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
             co_await Yield();
             if (!Current(generation)) co_return;
         }
-        if (link_.IsOpen()) co_await startup_.Run(i, link_);
+        if (link_.IsOpen()) co_await startup_.Run(i);
         if (!Current(generation)) co_return;
         if (!link_.IsOpen()) {
             Abandon();
@@ -169,7 +160,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
     shared_.SettingsLive = true;
     running_ = false;
-    qCInfo(lcConnection) << "online" << sinceStart.elapsed() << "ms after Start";
+    qCInfo(lcStatus) << "online" << sinceStart.elapsed() << "ms after Start";
     emit online();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "link/trigger.h"
+#include "link/yield_once.h"
 #include "status/live_status.h"
 #include "status/settings_file.h"
 #include "status/startup_registry.h"
@@ -85,8 +86,7 @@ private:
     ConnectionView view_;
     QTimer timer1_;
     Trigger answer_;
-    QTimer yieldTimer_;
-    Trigger yielded_;
+    YieldOnce yield_;
     bool delayFlag_ = false;
     bool running_ = false;
     int generation_ = 0;

@@ -40,6 +40,10 @@ struct SharedState {
     // False until the connection has read the settings: the settings controls then
     // send their changes; decoders clear it while they set those controls.
     bool SettingsLive = false;
+    // How long the homing cycle and the encoder alignment may take before the
+    // program stops waiting for their answer (the --procedure-timeout setting).
+    static constexpr int kDefaultProcedureBoundMs = 120000;
+    int ProcedureBoundMs = kDefaultProcedureBoundMs;
 };
 
 }  // namespace kvx

@@ -3,16 +3,14 @@
 // has a name (the query button or operation that owns it) and the progress caption
 // it is shown under. A feature registers the handler for the names it owns:
 //   startup.Register("GetCenBut", [this]() -> QCoro::Task<> { co_await ...; });
-// A name nobody has registered sends its default request frames with the command
-// pattern (or waits for each reply, where its owner would), so the sequence has
-// its full shape on the wire whichever features exist.
+// The composition root calls RequireComplete() once every feature is built, so
+// a step nobody owns is found at start, not by a unit that was never read.
 
 #include <QStringList>
 
 #include <QCoroTask>
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -20,13 +18,9 @@
 
 namespace kvx {
 
-class Link;
-
 struct StartupStep {
     std::string_view name;
     std::string_view caption;  // Label2(1) while the step runs
-    std::vector<std::vector<std::uint8_t>> requests;  // sent when nobody registered the name
-    bool waitsForReplies = false;  // the default holds the poll off and awaits each reply
 };
 
 class StartupRegistry {
@@ -44,9 +38,12 @@ public:
     void Register(std::string_view name, Handler handler);
     bool IsRegistered(std::string_view name) const;
     QStringList Unregistered() const;
+    // Throws std::logic_error naming every step without a handler.
+    void RequireComplete() const;
 
-    // Runs step `index`: its handler, or its default requests.
-    QCoro::Task<> Run(std::size_t index, Link& link) const;
+    // Runs step `index`'s handler; a step without one (a test that builds a
+    // few features) does nothing.
+    QCoro::Task<> Run(std::size_t index) const;
 
 private:
     std::vector<Handler> handlers_;

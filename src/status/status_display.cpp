@@ -4,13 +4,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "codec/byte_utils.h"
 #include "link/link.h"
+#include "status/status_log.h"
 #include "widgets/indicator_lamp.h"
 #include "widgets/angular_gauge.h"
 #include "widgets/led_display.h"
@@ -18,8 +18,6 @@
 namespace kvx {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStatusDisplay, "kvx.status.display", QtWarningMsg)
 
 constexpr int kPanTravelBand = 6;
 constexpr int kTiltTravelBand = 7;
@@ -294,7 +292,7 @@ void StatusDisplay::ApplyOneCameraLayout() {
 void StatusDisplay::DecodeStatusReply(std::span<const std::uint8_t> payload) {
     QString problem;
     const auto reply = ParseStatusReply(payload, &problem);
-    if (!problem.isEmpty()) qCWarning(lcStatusDisplay).noquote() << problem;
+    if (!problem.isEmpty()) qCWarning(lcStatus).noquote() << problem;
     if (!reply) return;  // too short to trust: the display keeps its last values
 
     LiveStatus& s = shared_.status;

@@ -20,6 +20,7 @@
 #include "setup/factory_access.h"
 #include "setup/factory_mechanics.h"
 #include "setup/motion_profile.h"
+#include "setup/procedure_runner.h"
 #include "setup/setup_mechanics.h"
 #include "setup/step_rates.h"
 #include "setup/unit_identity.h"
@@ -51,9 +52,14 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
 }
 
 Features::~Features() {
-    // Waiting sequences end before the features they run in go away.
+    // Every wait ends here, while every feature still stands: the connection
+    // sequence is cancelled and the link closed, which ends each request, send
+    // and slot wait with a false result, so each sequence runs to its end.
+    // Then the features go in the reverse order of building, so one built on
+    // another goes before it.
     connection_.Cancel();
-    features_.clear();
+    context_.link.Close();
+    while (!features_.empty()) features_.pop_back();
     statusBar_.reset();
 }
 
@@ -62,8 +68,9 @@ void Features::BuildAll() {
     Add<UnitIdentity>();
     Add<MotionProfile>();
     Add<StepRates>();
-    Add<SetupMechanics>();
-    Add<FactoryMechanics>();
+    auto& procedures = Add<ProcedureRunner>();
+    Add<SetupMechanics>(procedures);
+    Add<FactoryMechanics>(procedures);
     Add<FactoryAccess>();
     auto& tours = Add<Tours>();  // with StopBut beside the tabs
     auto& cameraLinks = Add<CameraLinkSettings>();
@@ -73,15 +80,19 @@ void Features::BuildAll() {
     Add<LensConfiguration>();
     Add<VideoConfiguration>();
     Add<OsdSettings>();
-    Add<SoftLimits>();
-    Add<AngleOffsets>();
+    auto& limits = Add<SoftLimits>();
+    auto& offsets = Add<AngleOffsets>();
     auto& jog = Add<JogPads>();
     Add<Moves>();
     auto& presets = Add<PresetTable>();
+    // Both hold coordinates relative to the offsets: read again after a change.
+    offsets.AddDependent(limits);
+    offsets.AddDependent(presets);
     auto& tabs = Add<TabChangeHandler>(jog, presets);
     QObject::connect(&tabs, &TabChangeHandler::toursTabSelected, &tours, &Tours::EnterToursPage);
     Add<ProtocolAnalyzer>();
     Add<MoveMonitor>();
+    startup_.RequireComplete();
 }
 
 }  // namespace kvx

@@ -19,6 +19,7 @@
 
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
+#include "ui/ui_log.h"
 #include "ui/about_box.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
@@ -96,9 +97,7 @@ MainWindow::~MainWindow() {
     // Hidden first, while the features still live: hiding deactivates the window,
     // and controls that act on that (the jog pads stop) reach into feature state.
     hide();
-    // Waiting sequences end before the controls they touch go away.
-    features_->Connection().Cancel();
-    link_.Close();
+    // The composition root ends every wait before its features go.
     features_.reset();
 }
 
@@ -203,8 +202,10 @@ void MainWindow::Load() {
 
     QString error;
     settings_ = Repaired(LoadSettingsFile(settingsPath_, &error));
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         settingsStatus_->setText(QStringLiteral("Settings file %1 could not be created: %2").arg(settingsPath_, error));
+        qCWarning(lcUi).noquote() << settingsStatus_->text();
+    }
     settingsStatus_->setVisible(!error.isEmpty());
     UncheckAllCOM();
     menuCOM_[std::size_t(settings_.PortNumber)]->setChecked(true);
@@ -249,6 +250,7 @@ void MainWindow::SaveSettings() {
     // The choice still holds for this run; only the next run will not know it.
     settingsStatus_->setText(QStringLiteral("Settings not saved to %1: %2").arg(settingsPath_, error));
     settingsStatus_->show();
+    qCWarning(lcUi).noquote() << settingsStatus_->text();
 }
 
 void MainWindow::NoteSettingsPlace(const QString& note) {

@@ -234,7 +234,11 @@ private slots:
         QFile text(txt);
         QVERIFY(text.open(QIODevice::ReadOnly));
         QCOMPARE(text.readAll().count('\n'), 11);
-        QVERIFY(!f.analyzer.Window()->SaveHistory(dir2.filePath(QStringLiteral("missing/x.txt"))));
+        const QString missing = dir2.filePath(QStringLiteral("missing/x.txt"));
+        // The message names the file; the log adds why it could not be written.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^history not saved to " + QRegularExpression::escape(missing) + " - .+$"));
+        QVERIFY(!f.analyzer.Window()->SaveHistory(missing));
         QCOMPARE(f.messages.boxes.size(), 1);
         QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Save History"));
     }

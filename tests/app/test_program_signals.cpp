@@ -40,7 +40,7 @@ struct Program {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("QT_LOGGING_RULES", "kvx.status.connection.info=true");
+        env.insert("QT_LOGGING_RULES", "kvx.status.info=true");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.filePath("work"));
         QObject::connect(&process, &QProcess::readyReadStandardError,

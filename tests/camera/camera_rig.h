@@ -50,7 +50,8 @@ struct CameraRig {
     // The settings controls send from now on, as after the start-up.
     void Live() { window.Shared().SettingsLive = true; }
     QStringList Sent() {
-        for (int i = 0; i < 100 && window.link().BusyFlag(); ++i) window.link().PollTick();
+        for (int i = 0; i < 100 && (window.link().BusyFlag() || window.link().WaitingFrames() > 0); ++i)
+            window.link().PollTick();
         return std::exchange(sent, {});
     }
 

@@ -15,6 +15,7 @@
 
 #include "camera/camera_pass_through.h"
 #include "camera_rig.h"
+#include "support/ignored_reply.h"
 #include "widgets/spin_button.h"
 
 using namespace kvx;
@@ -127,6 +128,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, label);
         CameraRig rig;
+        kvx::test::ExpectIgnoredReply(reply);
         rig.Reply(reply.constData());
         QCOMPARE(Text(rig, label), QString("0"));
         QVERIFY(!rig.window.Shared().SettingsLive);
@@ -226,7 +228,10 @@ private slots:
         QVERIFY(combo->isEnabled());
         QCOMPARE(Text(rig, "Label26(0)"), QString("Select CCL File"));
 
-        // A file that is no list says so and leaves the file list.
+        // A file that is no list says so and leaves the file list; the log names the whole path.
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("control list not loaded: " + folder.filePath("BIG.CCL") +
+                                        " Is Too Large For A CCL File"));
         Choose(combo, 2);
         QCOMPARE(Text(rig, "Label26(0)"), QString("BIG.CCL Is Too Large For A CCL File"));
         QCOMPARE(combo->count(), 3);

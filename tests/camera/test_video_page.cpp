@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "camera_rig.h"
+#include "support/ignored_reply.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -176,6 +177,7 @@ private slots:
     void shortRepliesAreIgnored() {
         QFETCH(QByteArray, reply);
         CameraRig rig;
+        kvx::test::ExpectIgnoredReply(reply);
         rig.Reply(reply.constData());
         // A decoder that ran would have made the settings live.
         QVERIFY(!rig.window.Shared().SettingsLive);

@@ -24,7 +24,7 @@ if grep -q -- "^\.B $prefix/share/kvx400/\$" "$prefix/share/man/man1/kvx400.1"; 
   echo "FAIL: man page does not name $prefix/share/kvx400" >&2; grep -n "share/kvx400" "$prefix/share/man/man1/kvx400.1" >&2; fail=1; fi
 
 cd "$elsewhere"
-QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$elsewhere/config" QT_LOGGING_RULES="kvx.status.connection.info=true" \
+QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$elsewhere/config" QT_LOGGING_RULES="kvx.status.info=true" \
   "$prefix/bin/kvx400" --simulate --connect >out 2>err &
 app=$!
 for _ in $(seq 1 100); do

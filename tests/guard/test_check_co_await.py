@@ -9,7 +9,7 @@ import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURES = os.path.join(HERE, "fixtures")
+FIXTURES = os.path.join(HERE, "fixtures", "co_await")
 GUARD = os.path.join(HERE, "..", "..", "scripts", "check_co_await.py")
 
 

@@ -67,15 +67,25 @@ private slots:
 
     void failures_data() {
         QTest::addColumn<QByteArray>("content");  // empty: no file at all
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("not rich text") << QByteArray("Plain words, no RTF here.\n");
-        QTest::newRow("cut short") << QByteArray("{\\rtf1 {\\b Tours} how to");
-        QTest::newRow("nested too deep") << QByteArray("{\\rtf1 " + QByteArray(500, '{') + QByteArray(501, '}'));
+        QTest::addColumn<QString>("reason");       // as the log gives it; empty: the system's words
+        QTest::newRow("missing") << QByteArray() << QString();
+        QTest::newRow("not rich text") << QByteArray("Plain words, no RTF here.\n") << "not RTF";
+        QTest::newRow("cut short") << QByteArray("{\\rtf1 {\\b Tours} how to") << "cut short";
+        QTest::newRow("nested too deep") << QByteArray("{\\rtf1 " + QByteArray(500, '{') + QByteArray(501, '}'))
+                                         << "nested deeper than 64 groups";
     }
-    // A failure shows the message, opens no window and leaves an open one as it was.
+    // A failure shows the message, opens no window and leaves an open one as it was;
+    // the log says which file and why, which the message does not.
     void failures() {
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         Fixture f;
+        const QRegularExpression logged(
+            QStringLiteral("^help file %1 not shown: %2$")
+                .arg(QRegularExpression::escape(f.dir.filePath(QStringLiteral("Tour Help.RTF"))),
+                     reason.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(reason)));
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QTest::ignoreMessage(QtWarningMsg, logged);
         f.Write(QStringLiteral("Camera Help.RTF"), "{\\rtf1 camera\\par}");
         if (!content.isEmpty()) f.Write(QStringLiteral("Tour Help.RTF"), content);
         QVERIFY(!f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));

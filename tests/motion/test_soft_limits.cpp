@@ -8,6 +8,7 @@
 
 #include "motion/soft_limits.h"
 #include "support/feature_window.h"
+#include "support/ignored_reply.h"
 #include "widgets/angular_gauge.h"
 
 using namespace kvx;
@@ -120,6 +121,7 @@ private slots:
         Limits w;
         w.Reported();
         const GaugeState before = w.Gauge().state();
+        kvx::test::ExpectIgnoredReply(reply);
         w.Reply(reply.constData());
         QCOMPARE(w.Label13(0), QString("170.00"));
         QCOMPARE(w.Label13(2), QString("80.00"));

@@ -112,7 +112,7 @@ private slots:
     void formatHundredths() {
         QFETCH(int, hundredths);
         QFETCH(QString, text);
-        QCOMPARE(FormatHundredths(hundredths), text);
+        QCOMPARE(QString::fromStdString(FormatHundredths(hundredths)), text);
     }
 
     void requests_data() {

@@ -9,10 +9,11 @@
 #include <QtTest>
 
 #include "codec/byte_utils.h"
-#include "motion/angle_text.h"
+#include "codec/angle_text.h"
 #include "presets/preset_table.h"
 #include "presets/tab_change.h"
 #include "support/feature_window.h"
+#include "support/ignored_reply.h"
 #include "widgets/led_display.h"
 
 using namespace kvx;
@@ -116,6 +117,7 @@ private slots:
         const QStringList before = w.Lines();
         const PresetTables tables = w.Table().Tables();
         w.Sent();
+        kvx::test::ExpectIgnoredReply(reply);
         w.Reply(reply.constData());
         QCOMPARE(w.Lines(), before);
         QCOMPARE(w.List()->currentRow(), 4);
@@ -157,7 +159,7 @@ private slots:
     }
 
     // The reload holds the poll off for its 32 requests and the slot after them,
-    // waits for each reply (a lost one ends at the reply time-out), and selects
+    // waits for each reply (a lost one ends at its deadline), and selects
     // line 0 at the end.
     void reloadReadsEveryPreset() {
         Presets w;
@@ -173,7 +175,11 @@ private slots:
             w.Tick();  // no reply yet: the tick passes without a poll
             QCOMPARE(w.Sent(), QList<QByteArray>{});
             if (n == 5) {
-                w.link().ReplyTimeout();  // lost: its line stays out
+                // Lost, with a stray status reply in its place: the request ends
+                // at its deadline, the next one is asked for, and its line stays out.
+                w.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+                QCOMPARE(w.link().WaitingFrames(), std::size_t(0));
+                QTRY_COMPARE_WITH_TIMEOUT(w.link().WaitingFrames(), std::size_t(1), 3000);
             } else {
                 w.Reply(Record(0x40, n, n == 6 ? 600 : 0, 0));
             }

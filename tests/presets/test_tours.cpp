@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "tours_rig.h"
+#include "support/ignored_reply.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -78,7 +79,7 @@ private slots:
         QVERIFY(r.Tick().startsWith("31 "));
     }
 
-    // A unit that stops answering ends the load at the reply time-out, and the poll resumes.
+    // A unit that stops answering ends the load at the entry's deadline, and the poll resumes.
     void aSilentUnitEndsTheLoad() {
         ToursRig r;
         r.Radio("TourSel", 0)->setChecked(true);
@@ -86,11 +87,11 @@ private slots:
         r.Reply("56 00 40");
         QCOMPARE(r.Tick(), QByteArray("51 00 00"));
         r.Reply("51 00 00 01 01");
-        r.window.link().SetReplyTimeout(20);
         QCOMPARE(r.Tick(), QByteArray("51 00 01"));
-        QSignalSpy timedOut(&r.window.link(), &Link::replyTimedOut);
-        QVERIFY(timedOut.wait(2000));
-        QVERIFY(!r.window.link().BusyFlag());
+        // A stray status reply does not end the wait; silence after it does.
+        r.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QVERIFY(r.window.link().BusyFlag());
+        QTRY_VERIFY_WITH_TIMEOUT(!r.window.link().BusyFlag(), 3000);
         QVERIFY(r.Tick().startsWith("31 "));
         QCOMPARE(r.Lines().size(), 1);
     }
@@ -132,6 +133,7 @@ private slots:
         r.LoadTour(1, {"01 01", "02 02"});
         r.ScriptList()->setCurrentRow(1);
         const QStringList lines = r.Lines();
+        kvx::test::ExpectIgnoredReply(reply);
         r.Reply(reply.constData());
         QCOMPARE(r.Lines(), lines);
         QCOMPARE(SelectedRow(r.ScriptList()), 1);

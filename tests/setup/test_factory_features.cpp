@@ -25,17 +25,20 @@ private slots:
         QTest::addColumn<QStringList>("waiting");  // while the unit works
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<int>("timeoutAfter");
+        QTest::addColumn<QString>("progress");
         QTest::newRow("alignment") << "InitEncBut" << "Critical Initial Alignment Checklist" << "00: 9D"
                                    << "9D 10 00 00 F0 FF FF" << QStringList{"Label39", "Label40"}
                                    << QStringList{"Label39=", "Label40="} << QStringList{"Label39=16", "Label40=-16"}
-                                   << 1000;
+                                   << 1000 << "AlignProgress=Aligning... 0 s";
         QTest::newRow("homing") << "EncHomeBut" << "Critical Homing Cycle Checklist" << "00: 9E"
                                 << "9E 02 01 00 00 FF FF FF" << QStringList{"Pindex", "Tindex"}
                                 << QStringList{"Pindex=Looking...", "Tindex=Looking..."}
-                                << QStringList{"Pindex=No Index", "Tindex=-1"} << 250;
+                                << QStringList{"Pindex=No Index", "Tindex=-1"} << 250 << "HomingProgress=Homing... 0 s";
     }
-    // OK: the request goes out with the reply time-out at 20 s, no poll goes
-    // out until the unit answers, then the time-out is set for what follows.
+    // OK: the request goes out with the reply time-out at the procedure's
+    // bound, no poll goes out and neither procedure can start until the unit
+    // answers, the page shows the procedure running; then the time-out is set
+    // for what follows.
     void procedures() {
         QFETCH(QString, button);
         QFETCH(QString, title);
@@ -45,30 +48,81 @@ private slots:
         QFETCH(QStringList, waiting);
         QFETCH(QStringList, shown);
         QFETCH(int, timeoutAfter);
+        QFETCH(QString, progress);
         SetupRig rig;
         Link& link = rig.window.link();
         rig.messages.answer = true;
         rig.Click(button);
+        QCOMPARE(rig.States({progress.section('=', 0, 0)}), QStringList{progress});
         QCOMPARE(rig.messages.boxes.size(), 1);
         QCOMPARE(rig.messages.boxes[0].title, title);
         QVERIFY(rig.messages.boxes[0].question);
         QVERIFY(rig.messages.boxes[0].text.endsWith("Host Will Lose Communications During This Alignment!"));
-        QCOMPARE(link.Timer4().interval(), 20000);
+        QCOMPARE(link.Timer4().interval(), SharedState::kDefaultProcedureBoundMs);
         QCOMPARE(rig.Tick(), frame);
         for (int i = 0; i < 5; ++i) QCOMPARE(rig.Tick(), QString());
         QVERIFY(link.BusyFlag());
-        QVERIFY(!rig.Find<QAbstractButton>(button)->isEnabled());
+        QVERIFY(!rig.Find<QAbstractButton>("InitEncBut")->isEnabled());
+        QVERIFY(!rig.Find<QAbstractButton>("EncHomeBut")->isEnabled());
+        // A stray status reply (a late poll answer) does not end the wait.
+        rig.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QVERIFY(link.BusyFlag());
         QCOMPARE(rig.States(labels), waiting);
         rig.Reply(qPrintable(reply));
         QCOMPARE(rig.States(labels), shown);
         QVERIFY(!link.BusyFlag());
-        QVERIFY(rig.Find<QAbstractButton>(button)->isEnabled());
+        QVERIFY(rig.Find<QAbstractButton>("InitEncBut")->isEnabled());
+        QVERIFY(rig.Find<QAbstractButton>("EncHomeBut")->isEnabled());
+        QVERIFY(rig.Find(progress.section('=', 0, 0))->isHidden());
         QCOMPARE(link.Timer4().interval(), timeoutAfter);
         QCOMPARE(rig.Tick().mid(4, 2), QString("31"));
     }
 
-    // Without an answer within the time-out the result labels say so, and the
-    // poll resumes.
+    // Giving up, confirmed, resumes the poll and leaves the result unknown; the
+    // unit's answer that comes later is still shown.
+    void givingUp_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("giveUp");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("late");
+        QTest::newRow("alignment") << "InitEncBut" << "AlignGiveUpBut" << QStringList{"Label39", "Label40"}
+                                   << "9D 10 00 00 F0 FF FF" << "Label39=16";
+        QTest::newRow("homing") << "EncHomeBut" << "HomingGiveUpBut" << QStringList{"Pindex", "Tindex"}
+                                << "9E 02 01 00 00 FF FF FF" << "Pindex=No Index";
+    }
+    void givingUp() {
+        QFETCH(QString, button);
+        QFETCH(QString, giveUp);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, reply);
+        QFETCH(QString, late);
+        SetupRig rig;
+        Link& link = rig.window.link();
+        rig.messages.answer = true;
+        rig.Click(button);
+        QVERIFY(!rig.Tick().isEmpty());
+        auto* giveUpBut = rig.Find<QAbstractButton>(giveUp);
+        QVERIFY(!giveUpBut->isHidden());
+        // Declined: still waiting.
+        rig.messages.answer = false;
+        QTest::mouseClick(giveUpBut, Qt::LeftButton);
+        QCOMPARE(rig.messages.boxes.size(), 2);
+        QCOMPARE(rig.messages.boxes[1].title, QString("Give Up Waiting"));
+        QVERIFY(link.BusyFlag());
+        QCOMPARE(rig.Tick(), QString());
+        rig.messages.answer = true;
+        QTest::mouseClick(giveUpBut, Qt::LeftButton);
+        QVERIFY(!link.BusyFlag());
+        QCOMPARE(rig.States(labels), (QStringList{labels[0] + "=Unknown", labels[1] + "=Unknown"}));
+        QVERIFY(rig.Find<QAbstractButton>(button)->isEnabled());
+        QCOMPARE(rig.Tick().mid(4, 2), QString("31"));
+        rig.Reply(qPrintable(reply));
+        QCOMPARE(rig.States({late.section('=', 0, 0)}), QStringList{late});
+    }
+
+    // Without an answer within the procedure's bound (shortened here) the
+    // result labels say so, and the poll resumes.
     void procedureWithoutAReply_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("labels");
@@ -82,11 +136,12 @@ private slots:
         QFETCH(int, timeoutAfter);
         SetupRig rig;
         Link& link = rig.window.link();
+        rig.window.Shared().ProcedureBoundMs = 200;
         rig.messages.answer = true;
         rig.Click(button);
         QVERIFY(!rig.Tick().isEmpty());
-        link.ReplyTimeout();  // Timer4's tick
-        QCOMPARE(rig.States(labels), (QStringList{labels[0] + "=No Reply", labels[1] + "=No Reply"}));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.States(labels), (QStringList{labels[0] + "=No Reply", labels[1] + "=No Reply"}),
+                                  3000);
         QVERIFY(!link.BusyFlag());
         QCOMPARE(link.Timer4().interval(), timeoutAfter);
         QCOMPARE(rig.Tick().mid(4, 2), QString("31"));

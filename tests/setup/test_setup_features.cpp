@@ -6,6 +6,7 @@
 #include "setup/factory_mechanics.h"
 #include "setup/factory_password.h"
 #include "setup_rig.h"
+#include "support/ignored_reply.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -129,6 +130,9 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QStringList, shown);
         SetupRig rig;
+        // The rows named "... short" are too short for their decoder, which says so.
+        if (QByteArray(QTest::currentDataTag()).endsWith(" short")) kvx::test::ExpectIgnoredReply(reply.toLatin1());
+        else kvx::test::ForbidIgnoredReplies();
         rig.Reply(qPrintable(reply));
         QCOMPARE(rig.window.link().LastReplyCode(), std::uint8_t(reply.left(2).toUInt(nullptr, 16)));
         QStringList names;

@@ -41,7 +41,7 @@ private slots:
         SimOptions o;
         QString message;
         QCOMPARE(ParseSimCommandLine({"kvx400-sim", "--full-tour", "3", "--corrupt-tour", "1",
-                                      "--direction-fault-after", "400", "--timeout-fault-after", "900"},
+                                      "--direction-fault-after", "400", "--timeout-fault-after", "900", "--stray-reply-for", "56"},
                                      &o, &message),
                  SimCommandLine::Run);
         const UnitConfig c = o.UnitConfigs().front();
@@ -49,11 +49,13 @@ private slots:
         QCOMPARE(c.faults.corruptTour, 0);
         QCOMPARE(c.faults.directionFaultAfterMs, 400);
         QCOMPARE(c.faults.timeoutFaultAfterMs, 900);
+        QCOMPARE(c.faults.strayReplyFor, 0x56);
         const UnitConfig plain = SimOptions{}.UnitConfigs().front();
         QCOMPARE(plain.fullTour, -1);
         QCOMPARE(plain.faults.corruptTour, -1);
         QCOMPARE(plain.faults.directionFaultAfterMs, 0);
         QCOMPARE(plain.faults.timeoutFaultAfterMs, 0);
+        QCOMPARE(plain.faults.strayReplyFor, -1);
     }
 
     void badMotionOptions_data() {
@@ -70,6 +72,8 @@ private slots:
         QTest::newRow("tour 4 corrupt") << QStringList{"--corrupt-tour", "4"} << "corrupt-tour";
         QTest::newRow("tour 0 full") << QStringList{"--full-tour", "0"} << "full-tour";
         QTest::newRow("fault after 0 ms") << QStringList{"--direction-fault-after", "0"} << "direction-fault-after";
+        QTest::newRow("stray code not hex") << QStringList{"--stray-reply-for", "5G"} << "stray-reply-for";
+        QTest::newRow("stray code too wide") << QStringList{"--stray-reply-for", "156"} << "stray-reply-for";
         QTest::newRow("fault after x") << QStringList{"--timeout-fault-after", "x"} << "timeout-fault-after";
     }
     void badMotionOptions() {

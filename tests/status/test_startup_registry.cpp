@@ -1,17 +1,13 @@
 // The start-up table: registering by name, the mistakes that must fail loudly,
-// and what an unregistered step sends.
+// and a table that must be complete.
 #include <QCoroTask>
 #include <QtTest>
 
 #include <stdexcept>
 
-#include "link/link.h"
 #include "status/startup_registry.h"
-#include "support/fake_serial_port.h"
 
 using namespace kvx;
-using kvx::test::FakeSerialPort;
-using kvx::test::ToHex;
 
 class TestStartupRegistry : public QObject {
     Q_OBJECT
@@ -40,29 +36,28 @@ private slots:
         QCOMPARE(StartupRegistry().Unregistered(), names);
     }
 
-    // An unregistered step sends its requests in the next slots; a registered one
-    // runs its handler instead.
-    void defaultsAndHandlers() {
-        FakeSerialPort port;
-        Link link(port);
-        QVERIFY(link.Open("fake", 9600));
+    // A registered step runs its handler; a table with a step nobody owns is
+    // refused when the features are complete, naming the step.
+    void handlersAndCompleteness() {
         StartupRegistry r;
         int ran = 0;
-        r.Register("QuerySoftLimit(1)", [&ran]() -> QCoro::Task<> {
-            ++ran;
-            co_return;
-        });
-        const auto table = StartupRegistry::Table();
-        auto runAll = [&]() -> QCoro::Task<> {
-            for (std::size_t i = 1; i <= 3; ++i) co_await r.Run(i, link);
-        };
-        auto task = runAll();
-        for (int tick = 0; tick < 4; ++tick) link.PollTick();
-        QCOMPARE(ran, 1);
-        QCOMPARE(port.writes.size(), std::size_t(2));
-        QCOMPARE(ToHex(port.writes[0]), QByteArray("02 00 81 80 01 03"));
-        QCOMPARE(ToHex(port.writes[1]), QByteArray("02 00 81 82 1B 83 03"));
-        QCOMPARE(table[1].name, std::string_view("QuerySoftLimit(0)"));
+        for (const auto& step : StartupRegistry::Table()) {
+            if (step.name == "GetEncBut") continue;
+            r.Register(step.name, [&ran]() -> QCoro::Task<> {
+                ++ran;
+                co_return;
+            });
+        }
+        for (std::size_t i = 0; i < StartupRegistry::Table().size(); ++i) r.Run(i);
+        QCOMPARE(ran, int(StartupRegistry::Table().size()) - 1);
+        try {
+            r.RequireComplete();
+            QFAIL("an incomplete table was accepted");
+        } catch (const std::logic_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("start-up steps without a handler: GetEncBut"));
+        }
+        r.Register("GetEncBut", []() -> QCoro::Task<> { co_return; });
+        r.RequireComplete();
     }
 };
 

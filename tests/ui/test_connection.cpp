@@ -67,23 +67,60 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.window->link().LastReplyCode() == 0x31, 1000);
 
         // Every start-up step went out in the table's order, each with its first
-        // request (code and first byte) whoever handles it.
+        // request (code and first byte).
+        const std::pair<const char*, const char*> firstFrames[] = {
+            {"QueryOffsets", "85"},       {"QuerySoftLimit(0)", "81 80"}, {"QuerySoftLimit(1)", "81 81"},
+            {"QuerySoftLimit(2)", "81 82"}, {"QuerySoftLimit(3)", "81 83"}, {"ReloadPresets", "40 00"},
+            {"TourSel", "56 00"},         {"GetCenBut", "90"},            {"GetRateBut", "92 80"},
+            {"GetPStepBut", "A1 80"},     {"GetTStepBut", "A2 80"},       {"GetCMaxBut", "9C 80"},
+            {"GetIMaxBut", "9C C0"},      {"GetTOBut", "96 80"},          {"GetRevBut", "95 80"},
+            {"GetHeatBut", "97 80"},      {"RevBut", "9A"},               {"GetEncBut", "A5 80"},
+            {"GetLensBut", "61 80"},      {"GetCamBut", "60 80"},         {"GetCamTOBut", "65 80"},
+            {"CmdVideoConfig", "64 80"},  {"CmdAngleDisplay", "70 80"},   {"CmdNameDisplay", "71 80"},
+        };
+        QCOMPARE(std::size(firstFrames), StartupRegistry::Table().size());
         QStringList sent;
         for (const auto& args : tx) sent << args.at(0).toString();
         const QStringList frames = CommandFrames(sent);
         qsizetype at = 0;
-        for (const StartupStep& step : StartupRegistry::Table()) {
-            const auto& r = step.requests.front();
-            QString want = QString::asprintf("%02X", unsigned(r[0]));
-            if (r.size() > 1) want += QString::asprintf(" %02X", unsigned(r[1]));
-            const qsizetype found = frames.indexOf(want, at);
+        for (std::size_t i = 0; i < std::size(firstFrames); ++i) {
+            const auto& [name, want] = firstFrames[i];
+            QCOMPARE(StartupRegistry::Table()[i].name, std::string_view(name));
+            const qsizetype found = frames.indexOf(QString::fromLatin1(want), at);
             QVERIFY2(found >= 0, qPrintable(QString("%1 (%2) missing after frame %3 of %4")
-                                               .arg(QString::fromLatin1(step.name.data(), qsizetype(step.name.size())),
-                                                    want)
+                                               .arg(QString::fromLatin1(name), QString::fromLatin1(want))
                                                .arg(at)
                                                .arg(frames.join(", "))));
             at = found + 1;
         }
+    }
+
+    // A unit that answers one kind of request with a stray status reply (a late
+    // answer to an earlier poll) instead of its own: each wait for that reply
+    // ends at its deadline, Start goes online, and the poll runs at 10 Hz after.
+    void strayReplyDoesNotStallStart_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("tour count") << 0x56;
+        QTest::newRow("tour entry") << 0x51;
+        QTest::newRow("preset") << 0x40;
+        QTest::newRow("offsets") << 0x85;
+        QTest::newRow("soft limit") << 0x81;
+        QTest::newRow("setup query") << 0x92;
+        QTest::newRow("camera query") << 0x60;
+    }
+    void strayReplyDoesNotStallStart() {
+        QFETCH(int, code);
+        sim::SimOptions options;
+        options.faults.strayReplyFor = code;
+        Rig rig(options);
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        rig.Start();
+        // 32 preset requests at their deadline at most, with room to spare.
+        QVERIFY(online.wait(40000));
+        QVERIFY(!rig.link().BusyFlag());
+        QSignalSpy tx(&rig.link(), &Link::txLine);
+        QTRY_VERIFY_WITH_TIMEOUT(tx.size() >= 10, 5000);
+        for (const auto& args : tx) QVERIFY2(TxPayload(args.at(0).toString()).value(0) == "31", "a poll each tick");
     }
 
     void positionDisplaysFollowAMove() {

@@ -221,14 +221,18 @@ private slots:
     void settingsThatCannotBeSaved() {
         QTemporaryDir dir;
         const QString path = dir.filePath("missing/KVX400.BIN");
+        // The log keeps what the status bar says.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings file " + QRegularExpression::escape(path) +
+                                                              " could not be created: .+$"));
         Window w(path);
         auto* status = w.window.findChild<QLabel*>("SettingsStatus");
         QVERIFY2(status->text().startsWith("Settings file " + path + " could not be created: "),
                  qPrintable(status->text()));
         QVERIFY(!status->isHidden());
+        const QString prefix = "Settings not saved to " + path + ": ";
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + QRegularExpression::escape(prefix) + ".+$"));
         w.Action("MenuCOM(4)")->trigger();
         QVERIFY(w.window.windowTitle().endsWith("Using COM4 At 9600"));
-        const QString prefix = "Settings not saved to " + path + ": ";
         QVERIFY2(status->text().startsWith(prefix), qPrintable(status->text()));
         QVERIFY(status->text().size() > prefix.size() + 3);  // the reason
         QVERIFY(!status->isHidden());

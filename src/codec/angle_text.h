@@ -1,24 +1,26 @@
 #pragma once
 // Angles as the window writes them: hundredths of a degree shown as "#0.00" (at
 // least one integer digit, two decimals, a minus sign when negative), exactly,
-// so the text is what the unit reported.
-
-#include <QString>
+// so the text is what the unit reported; and the wire form of an angle.
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "codec/byte_utils.h"
 
 namespace kvx {
 
-inline QString FormatHundredths(std::int32_t hundredths) {
+inline std::string FormatHundredths(std::int32_t hundredths) {
     const long long magnitude = std::llabs(static_cast<long long>(hundredths));
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    const long long cents = magnitude % 100;
+    std::string text = hundredths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += char('0' + cents / 10);
+    text += char('0' + cents % 10);
+    return text;
 }
 
 // Appends an angle in the wire form: 24-bit two's complement hundredths, low byte first.
