@@ -170,6 +170,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     c.connect = parser.isSet(connect);
     c.simulate = parser.isSet(simulate);
     c.platform = parser.value(QStringLiteral("platform"));
+    c.display = parser.value(QStringLiteral("display"));
     return c;
 }
 

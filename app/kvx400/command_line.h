@@ -29,6 +29,7 @@ struct CommandLine {
     sim::SimOptions simOptions;
     QString settingsDir;  // --settings-dir, or the user's configuration folder with --user-settings
     QString platform;     // -platform, when given
+    QString display;      // -display, when given
     int procedureBoundMs = 0;  // --procedure-timeout (SharedState::kDefaultProcedureBoundMs when not given)
 };
 

@@ -55,11 +55,12 @@ void Collect(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 }  // namespace
 
-QString NoDisplayLine(const QString& platformOption) {
+QString NoDisplayLine(const QString& platformOption, const QString& display) {
     const QString platform = EffectivePlatform(platformOption);
     const bool x11 = platform.startsWith(QStringLiteral("xcb"));
     const bool wayland = platform.startsWith(QStringLiteral("wayland"));
     if (!platform.isEmpty() && !x11 && !wayland) return {};
+    if (!display.isEmpty() && !wayland) return {};
     const bool missing = wayland ? qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
                          : x11   ? qEnvironmentVariableIsEmpty("DISPLAY")
                                  : qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -15,8 +15,9 @@ inline constexpr int kNoDisplayExit = 1;
 
 // Before the application object exists: the line when no display is set for
 // the platform Qt will use (`platform`: -platform's value, else
-// QT_QPA_PLATFORM, else the desktop's default); empty otherwise.
-QString NoDisplayLine(const QString& platform);
+// QT_QPA_PLATFORM, else the desktop's default; `display`: -display's value,
+// which stands for DISPLAY); empty otherwise.
+QString NoDisplayLine(const QString& platform, const QString& display = {});
 
 // The line for a window system Qt could not start: `qtMessages` are what Qt
 // said while it tried (qt.qpa warnings and its fatal message).

@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
         PrintDevices();
         return 0;
     }
-    if (const QString missing = kvx::NoDisplayLine(line.platform); !missing.isEmpty()) {
+    if (const QString missing = kvx::NoDisplayLine(line.platform, line.display); !missing.isEmpty()) {
         std::fputs(qPrintable(missing), stderr);
         return kvx::kNoDisplayExit;
     }
