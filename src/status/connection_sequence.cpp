@@ -97,6 +97,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     sinceStart.start();
     const PortSettings settings = view_.settings();
     const QString device = view_.deviceFor(settings.PortNumber);
+    failure_.clear();
     timer1_.stop();
     answer_.Fire(false);
     if (!link_.Open(device, settings.BaudRate)) {
@@ -127,6 +128,10 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     const bool answered = co_await answer_.Wait();
     if (generation != generation_) co_return;
     if (!answered || delayFlag_ || !link_.IsOpen()) {
+        failure_ = QStringLiteral("no answer from %1 at %2 in %3 s")
+                       .arg(device)
+                       .arg(settings.BaudRate)
+                       .arg(double(kConnectDelayMs) / 1000.0, 0, 'f', 1);
         Fail();
         co_return;
     }
@@ -178,6 +183,7 @@ void ConnectionSequence::Fail() {
 }
 
 void ConnectionSequence::ShowOpenFailure(int port, const QString& device) {
+    failure_ = QStringLiteral("could not open %1: %2").arg(device, link_.Port().ErrorString());
     messages_.Warning(view_.window, QStringLiteral("Could Not Open COM%1").arg(port),
                       QStringLiteral("There was a problem opening the serial port. Please check your port "
                                      "selection under 'Port' and try again."),

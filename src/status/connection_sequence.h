@@ -52,6 +52,9 @@ public:
     QTimer& Timer1() { return timer1_; }
     bool DelayFlag() const { return delayFlag_; }
     bool Running() const { return running_; }
+    // Why the last Start did not go online, in a few words ("no answer from
+    // /dev/ttyS0 at 9600 in 2.5 s"); empty after one that did.
+    const QString& FailureReason() const { return failure_; }
 
     // The Start button's click: runs the whole sequence.
     void StartButClick();
@@ -89,6 +92,7 @@ private:
     YieldOnce yield_;
     bool delayFlag_ = false;
     bool running_ = false;
+    QString failure_;
     int generation_ = 0;
 };
 

@@ -59,6 +59,7 @@ StatusDisplay::StatusDisplay(Link& link, SharedState& shared, QWidget* panel, QW
 
     route_ = link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A},
                          [this](std::span<const std::uint8_t> reply) { DecodeStatusReply(reply); });
+    connect(&link_, &Link::portFailed, this, [this] { SetLive(false); });
     connect(&link_, &Link::replyHandled, this, [this] {
         UpdateGauge();
         UpdateIndicators();
@@ -289,11 +290,20 @@ void StatusDisplay::ApplyOneCameraLayout() {
 
 // ---- live updates
 
+void StatusDisplay::SetLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    // Dimmed, the numbers read as the last ones known, not as the unit's now.
+    for (LedDisplay* led : {panPosLed_, tiltPosLed_, pDesLed_, tDesLed_}) led->setEnabled(live);
+    for (LedDisplay* led : lensLeds_) led->setEnabled(live);
+}
+
 void StatusDisplay::DecodeStatusReply(std::span<const std::uint8_t> payload) {
     QString problem;
     const auto reply = ParseStatusReply(payload, &problem);
     if (!problem.isEmpty()) qCWarning(lcStatus).noquote() << problem;
     if (!reply) return;  // too short to trust: the display keeps its last values
+    SetLive(true);
 
     LiveStatus& s = shared_.status;
     s.PanStatus = reply->PanStatus;
