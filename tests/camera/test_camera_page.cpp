@@ -1,7 +1,6 @@
 // The "Camera" page driven by its controls on a fake port: the frames each
 // control sends, what the replies show, the pass-through messages and the
 // control lists.
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -9,12 +8,12 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
 #include "camera/camera_pass_through.h"
 #include "camera_rig.h"
+#include "support/hand.h"
 #include "support/ignored_reply.h"
 #include "widgets/spin_button.h"
 
@@ -29,20 +28,6 @@ QString Text(const CameraRig& rig, const QString& name) {
     return QStringLiteral("<no %1>").arg(name);
 }
 
-
-// The same by hand: the list opened with a click on the box, the entry
-// clicked in it. The box must be on screen.
-void ChooseByMouse(QComboBox* combo, int index) {
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* view = combo->view();
-    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 2000);
-    const QRect item = view->visualRect(view->model()->index(index, 0));
-    // The pointer over the entry makes it current, as it does for a hand.
-    QTest::mouseMove(view->viewport(), item.center());
-    QTRY_COMPARE_WITH_TIMEOUT(view->currentIndex().row(), index, 2000);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), 2000);
-}
 
 QStringList Items(QComboBox* combo) {
     QStringList items;
@@ -287,9 +272,7 @@ private slots:
         CameraRig rig;
         rig.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
-        QTabBar* tabs = rig.window.Tabs()->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
-        QCOMPARE(rig.window.Tabs()->currentIndex(), 4);
+        QVERIFY(ClickTab(rig.window.Tabs(), 4));
 
         // As the page starts: the user's data folder is looked in.
         QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(1)"), Qt::LeftButton);
@@ -301,9 +284,9 @@ private slots:
         QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(0)"), Qt::LeftButton);
         auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
         QCOMPARE(Items(combo), (QStringList{"beta.ccl", "Demo.CCL", "Zeta.CCL"}));
-        ChooseByMouse(combo, 1);
+        QVERIFY(ChooseItem(combo, 1));
         QCOMPARE(Text(rig, "Label26(0)"), QString("Mine"));
-        ChooseByMouse(combo, 0);
+        QVERIFY(ChooseItem(combo, 0));
         QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("MINE"));
     }
 
