@@ -26,6 +26,17 @@ QLabel* Value(const QString& name, const QString& text, const QString& accessibl
     return label;
 }
 
+// The columns of the lines and of their captions line up only in a fixed-pitch
+// face. The system's fixed font is asked for as fixed-pitch as well, so that
+// where its family is a face the font database does not flag as fixed, the
+// match still prefers one that is.
+QFont ListFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFixedPitch(true);
+    f.setStyleHint(QFont::Monospace, f.styleStrategy());
+    return f;
+}
+
 }  // namespace
 
 MoveMonitor::MoveMonitor(QWidget* section, QObject* parent) : QObject(parent) { Build(section); }
@@ -37,7 +48,7 @@ MoveMonitor::MoveMonitor(FeatureContext& ctx, QObject* parent)
 }
 
 void MoveMonitor::Build(QWidget* section) {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = ListFont();
     auto* column = new QVBoxLayout(section);
 
     // Column captions over the list, each over its 8-character field.

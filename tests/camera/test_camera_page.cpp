@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
 #include "camera/camera_pass_through.h"
 #include "camera_rig.h"
+#include "support/hand.h"
 #include "support/ignored_reply.h"
 #include "widgets/spin_button.h"
 
@@ -244,6 +247,47 @@ private slots:
         QCOMPARE(Text(rig, "Label26(1)"), QString("No CCL Files Found"));
         QVERIFY(!rig.Find<QComboBox>("CamTypeCombo(1)")->isEnabled());
         QCOMPARE(Items(combo), QStringList{"Only"});
+    }
+
+    // The user's own lists come first: one of the same name as a shipped list
+    // hides it, and the others are listed beside each other's in name order.
+    // Without folders set, the page looks in the user's data folder.
+    void controlListsOfTheUser() {
+        QTemporaryDir data;
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(data.filePath("system")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", oldHome);
+            qputenv("XDG_DATA_DIRS", oldDirs);
+        });
+        QVERIFY(QDir(data.path()).mkpath("home/kvx400"));
+        QVERIFY(QDir(data.path()).mkpath("shipped"));
+        const QString user = data.filePath("home/kvx400"), shipped = data.filePath("shipped");
+        Write(user + "/Demo.CCL", "Mine\nZoom, T, MINE\n");
+        Write(user + "/Zeta.CCL", "Zeta\nZ, T, Z\n");
+        Write(shipped + "/Demo.CCL", "Shipped\nZoom, T, SHIPPED\n");
+        Write(shipped + "/beta.ccl", "Beta\nB, T, B\n");
+
+        CameraRig rig;
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QVERIFY(ClickTab(rig.window.Tabs(), 4));
+
+        // As the page starts: the user's data folder is looked in.
+        QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(1)"), Qt::LeftButton);
+        QCOMPARE(Items(rig.Find<QComboBox>("CamTypeCombo(1)")), (QStringList{"Demo.CCL", "Zeta.CCL"}));
+
+        auto* feature = rig.window.features().Find<CameraPassThrough>();
+        QVERIFY(feature);
+        feature->SetControlListFolders({user, shipped});
+        QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(0)"), Qt::LeftButton);
+        auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
+        QCOMPARE(Items(combo), (QStringList{"beta.ccl", "Demo.CCL", "Zeta.CCL"}));
+        QVERIFY(ChooseItem(combo, 1));
+        QCOMPARE(Text(rig, "Label26(0)"), QString("Mine"));
+        QVERIFY(ChooseItem(combo, 0));
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("MINE"));
     }
 
     void lensConfiguration() {
