@@ -27,7 +27,6 @@ struct MovesRig : MotionRig {
         s.SoftLimitUp = 80.0f;
         s.SoftLimitDown = -80.0f;
     }
-    QPushButton* Button(const QString& name) const { return Find<QPushButton>(name); }
     LedDisplay* Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name)); }
     // Clicks the upper or lower half of spin button name(index), n times.
     void Spin(const char* name, int index, bool up, int n = 1) const {

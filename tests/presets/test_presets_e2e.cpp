@@ -26,8 +26,6 @@ struct Rig : WindowRig {
     QListWidget* List() const { return Find<QListWidget>(QStringLiteral("PresetList")); }
     QString Line(int i) const { return List()->item(i)->text(); }
     double Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
-    QString Text(const char* name) const { return Find<QLabel>(QString::fromLatin1(name))->text(); }
-    QPushButton* Button(const char* name) const { return Find<QPushButton>(QString::fromLatin1(name)); }
     const sim::UnitModel& Unit() const { return host->Units().front()->Model(); }
     // Sends the unit to pan/tilt with the "Move To" page's absolute move.
     void MoveTo(double pan, double tilt) const {

@@ -30,12 +30,9 @@ struct TourRig : WindowRig {
             const QStringList payload = TxPayload(line);
             if (payload.isEmpty() || payload[0] == "31") return;
             sent << payload.join(' ');
-            captions << Find<QLabel>(QStringLiteral("Label2(1)"))->text();
+            captions << Text(QStringLiteral("Label2(1)"));
         });
     }
-    // Hidden while the features still live: the jog pads act on the window's
-    // deactivation, which a shown window goes through as it is destroyed.
-    ~TourRig() { window->hide(); }
     // Quick drives, so a tour's moves take a fraction of a second.
     static sim::SimOptions Fast() {
         sim::SimOptions o;
@@ -45,10 +42,6 @@ struct TourRig : WindowRig {
     }
     sim::VirtualUnit& Unit() const { return *host->Units().front(); }
 
-    QRadioButton* Radio(const char* name, int i) const {
-        return Find<QRadioButton>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
-    }
-    QPushButton* Button(const char* name) const { return Find<QPushButton>(QLatin1String(name)); }
     QListWidget* ScriptList() const { return Find<QListWidget>(QStringLiteral("ScriptList")); }
     QListWidget* ScriptPreList() const { return Find<QListWidget>(QStringLiteral("ScriptPreList")); }
     QStringList Lines() const {
