@@ -40,7 +40,6 @@ struct TourRig : WindowRig {
         o.tiltSpeed = 400;
         return o;
     }
-    sim::VirtualUnit& Unit() const { return *host->Units().front(); }
 
     QListWidget* ScriptList() const { return Find<QListWidget>(QStringLiteral("ScriptList")); }
     QListWidget* ScriptPreList() const { return Find<QListWidget>(QStringLiteral("ScriptPreList")); }

@@ -6,6 +6,7 @@
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
 //   QVERIFY(rig.Click("HexOp1(0)"));  // by hand: shown, its page brought up by its tab
+//   rig.Unit().Model()             // what the virtual unit holds
 //   TxPayload(line)                // the payload of a txLine frame (support/sent_frames.h)
 // A rig with a unit of its own passes the device path to the protected constructor.
 // Link the test with kvx_ui, kvx_sim and kvx_test_support.
@@ -36,6 +37,8 @@ struct WindowRig : RigBase {
         // deactivation, which a shown window goes through as it is destroyed.
         if (window) window->hide();
     }
+    // The first unit on the line, the one that answers.
+    sim::VirtualUnit& Unit() const { return *host->Units().front(); }
     void RealTime() const { window->link().Timer2().setInterval(Link::kPollIntervalMs); }
     void Start() const { Find<QPushButton>(QStringLiteral("StartBut"))->click(); }
     // Start, then wait for the sequence to go online.
