@@ -20,6 +20,8 @@ namespace {
 
 const QByteArray kPoll = "31 00 00 00 00 00 00 00";
 
+// The window on a fake line (FakeLineRig) with the offsets feature and the
+// answers its adjust sequence waits for (AnswerReloads()).
 struct Offsets : FakeLineRig {
     double Led(const char* name) { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
     AngleOffsets& Feature() { return *window.features().Find<AngleOffsets>(); }

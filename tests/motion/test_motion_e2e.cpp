@@ -19,6 +19,8 @@ using namespace kvx::test;
 
 namespace {
 
+// The window against the virtual unit (WindowRig), online and active:
+//   QVERIFY(rig.Online());  QVERIFY(rig.EnterDestination(12.5, -3));  QVERIFY(rig.Replies(2));
 struct MotionOnline : WindowRig {
     explicit MotionOnline(sim::SimOptions options = {}) : WindowRig(options) {}
 

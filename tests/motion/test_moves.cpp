@@ -19,6 +19,8 @@ using namespace kvx::test;
 
 namespace {
 
+// The window on the "Move To" page (MotionRig) with soft limits of +-170 and
+// +-80 degrees, its spin buttons clicked by halves and its check boxes by hand.
 struct MovesRig : MotionRig {
     MovesRig() : MotionRig(1) {
         SharedState& s = window.Shared();

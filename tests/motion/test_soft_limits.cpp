@@ -19,6 +19,8 @@ namespace {
 const char* const kStatus = "31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
 const char* const kStatusUnlimited = "31 00 00 00 00 00 00 00 00 80 00 00 00 00 00 00";
 
+// The window on a fake line (FakeLineRig) with the soft limits' controls and
+// the unit's four limits as replies (Reported()).
 struct Limits : FakeLineRig {
     QString Label13(int i) { return Find<QLabel>(QStringLiteral("Label13(%1)").arg(i))->text(); }
     bool Label13Shown(int i) { return !Find<QLabel>(QStringLiteral("Label13(%1)").arg(i))->isHidden(); }

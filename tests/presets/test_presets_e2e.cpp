@@ -21,6 +21,8 @@ using namespace kvx::test;
 
 namespace {
 
+// The window against the virtual unit (WindowRig) with the "Presets" page's
+// list and displays at hand, and a move to any place.
 struct Rig : WindowRig {
     using WindowRig::WindowRig;
     QListWidget* List() const { return Find<QListWidget>(QStringLiteral("PresetList")); }

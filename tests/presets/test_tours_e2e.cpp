@@ -22,6 +22,9 @@ using namespace kvx::test;
 
 namespace {
 
+// The window against a unit with quick drives (WindowRig), recording every
+// request but the polls with the caption under which it went; the "Tours"
+// page driven by hand: SelectTour(1), AddPreset(0, 3), EnterToursPage().
 struct TourRig : WindowRig {
     explicit TourRig(sim::SimOptions options = Fast()) : WindowRig(std::move(options)) {
         tours = window->features().Find<Tours>();

@@ -91,6 +91,8 @@ struct TappedLine {
     TappedUnit unit;
 };
 
+// The window (WindowRig) on the tapped unit, its poll every 20 ms.
+//   Rig rig;  QVERIFY(rig.GoOnline());  rig.OpenAnalyzer();  rig.unit.sent  // the wire
 struct Rig : TappedLine, WindowRig {
     Rig() : WindowRig(unit.SlavePath()) { window->link().Timer2().setInterval(20); }
     bool GoOnline() const { return WindowRig::GoOnline(15000); }
