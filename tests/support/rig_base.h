@@ -5,6 +5,7 @@
 //   rig.Find<QLabel>("Label2(1)")          // warns when there is no such control
 //   rig.Button("StartBut"), rig.Radio("TourSel", 1), rig.Text("Label3")
 //   QVERIFY(rig.Click("HexOp1(0)"));        // by hand: shown, its page up by its tab
+//   QVERIFY(rig.ClickMenu("MenuBaud", "MenuBPS(2)"));  // a menu item, with the mouse
 //   QCOMPARE(rig.State("PMinScroll"), QString("300"));
 //   rig.messages.answer = true;             // the message boxes, recorded
 // A rig derives from it, builds its MainWindow and hands it to Attach().
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -73,6 +75,17 @@ struct RigBase {
     bool Click(const QString& name) const {
         auto* b = Find<QAbstractButton>(name);
         return b && Show() && ClickPageOf(b) && ClickOption(b);
+    }
+
+    // A menu item chosen with the mouse: the menu pops up, the item is clicked.
+    bool ClickMenu(const char* menu, const char* item) const {
+        auto* m = main_->findChild<QMenu*>(QString::fromLatin1(menu));
+        auto* a = main_->findChild<QAction*>(QString::fromLatin1(item));
+        if (!m || !a) return false;
+        m->popup(main_->geometry().topLeft());
+        if (!QTest::qWaitForWindowExposed(m)) return false;
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        return !m->isVisible();
     }
 
     // A control's state as text: a scroll bar's value, a label's or text box's text,

@@ -1,7 +1,7 @@
 #pragma once
-// WindowRig: the main window on the real serial path (QSerialPort) with every
-// COM port mapped to a virtual unit on a pseudo-terminal, and a recorder in
-// place of the message boxes. The controls as in RigBase.
+// WindowRig: the main window on the program's own port (QSerialPort here) with
+// every COM port mapped to a virtual unit on a pseudo-terminal, and a recorder
+// in place of the message boxes. The controls as in RigBase.
 //   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
@@ -14,9 +14,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
-#include "link/qt_serial_port.h"
+#include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "support/rig_base.h"
 #include "support/sent_frames.h"
@@ -27,10 +28,14 @@ struct WindowRig : RigBase {
     // The poll runs every kFastPollMs so the start-up reads take a fraction of
     // their real time; RealTime() puts the 100 ms back for a test that measures.
     static constexpr int kFastPollMs = 10;
-    explicit WindowRig(sim::SimOptions options = {}) {
+    // `map` chooses the devices once the unit's line is up, before the window
+    // (and its Port menu) is built; by default every port opens the line.
+    using Mapping = std::function<void(DeviceMap&, const sim::PtyHost&)>;
+    explicit WindowRig(sim::SimOptions options = {}, const Mapping& map = {}) {
         QString error;
         host = sim::StartSimulation(options, &error);
-        Build(host ? host->SlavePath() : QString());
+        if (host) map ? map(devices, *host) : devices.MapAll(host->SlavePath());
+        Build();
     }
     ~WindowRig() {
         // Hidden while the features still live: the jog pads act on the window's
@@ -49,16 +54,18 @@ struct WindowRig : RigBase {
     }
 
     std::unique_ptr<sim::PtyHost> host;
-    QtSerialPort port;
+    DevicePort port;
     std::unique_ptr<MainWindow> window;
 
 protected:
     // Every COM port opens `device`, a unit the rig serves itself.
-    explicit WindowRig(const QString& device) { Build(device); }
+    explicit WindowRig(const QString& device) {
+        devices.MapAll(device);
+        Build();
+    }
 
 private:
-    void Build(const QString& device) {
-        if (!device.isEmpty()) devices.MapAll(device);
+    void Build() {
         window = std::make_unique<MainWindow>(port, devices, messages, SettingsPath());
         Attach(*window);
         window->link().Timer2().setInterval(kFastPollMs);
