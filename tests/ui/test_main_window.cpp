@@ -10,8 +10,7 @@
 #include <QMenuBar>
 #include <QtTest>
 
-#include "support/fake_serial_port.h"
-#include "support/recording_messages.h"
+#include "support/fake_line_rig.h"
 #include "kvx_version.h"
 #include "status/settings_file.h"
 #include "ui/main_window.h"
@@ -20,8 +19,9 @@ using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-struct Window {
-    explicit Window(const QString& settingsPath) : window(port, devices, messages, settingsPath) {}
+// The window as the program starts, with the settings file at settingsPath.
+struct Window : FakeLineRig {
+    explicit Window(const QString& settingsPath) : FakeLineRig(FakeLine::AsStarted, settingsPath) {}
     QAction* Action(const QString& name) { return window.findChild<QAction*>(name); }
     // Checked items of a menu, as "COM1" / "9600".
     QStringList Checked(const QString& prefix, int first, int last) {
@@ -31,10 +31,6 @@ struct Window {
                 out << Action(QStringLiteral("%1(%2)").arg(prefix).arg(i))->text();
         return out;
     }
-    FakeSerialPort port;
-    DeviceMap devices;
-    RecordingMessages messages;
-    MainWindow window;
 };
 
 QByteArray FileBytes(const QString& path) {
