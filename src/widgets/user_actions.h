@@ -1,5 +1,5 @@
 #pragma once
-// Two gestures that Qt's own signals do not carry as a Part means them.
+// Two gestures that Qt's own signals do not carry the way this program means them.
 //
 // OnOptionClick: an option button's click. Qt raises toggled() only when the
 // selection changes, so a click on the option that is already selected would go
