@@ -21,7 +21,7 @@
 
 #include "link/link.h"
 #include "link/yield_once.h"
-#include "motion/offsets_dependent.h"
+#include "status/offsets_dependent.h"
 
 class QLabel;
 class QTabWidget;

@@ -26,12 +26,6 @@
 
 namespace kvx {
 
-namespace {
-const char* const kPageCaptions[MainWindow::kPageCount] = {
-    "Jog", "Move To", "Presets", "Tours", "Camera", "Video", "Setup", "Factory", "Move Mon",
-};
-}  // namespace
-
 MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent), devices_(devices), settingsPath_(std::move(settingsPath)), link_(port) {
@@ -188,12 +182,10 @@ void MainWindow::BuildWindow() {
     connect(&link_, &Link::exited, this, &QWidget::close);
 }
 
-QWidget* MainWindow::Page(int index) const { return tabs_->widget(index); }
-
 void MainWindow::Load() {
     link_.SetJogControl(0);
     link_.SetAddressOverride(Link::kNoOverride);
-    tabs_->setCurrentIndex(1);
+    tabs_->setCurrentIndex(TabIndex(Page::MoveTo));
     tabs_->setEnabled(false);
 
     QString error;

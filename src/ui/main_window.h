@@ -29,8 +29,6 @@ class SerialPort;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kPageCount = 9;
-
     MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -46,7 +44,6 @@ public:
     QString DeviceForPort() const { return devices_.DeviceFor(settings_.PortNumber); }
 
     QTabWidget* Tabs() const { return tabs_; }
-    QWidget* Page(int index) const;
     QPushButton* StartButton() const { return startBut_; }
 
     // Where the window geometry is kept between runs (the user's settings); the

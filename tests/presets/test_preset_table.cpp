@@ -11,7 +11,7 @@
 #include "codec/byte_utils.h"
 #include "codec/angle_text.h"
 #include "presets/preset_table.h"
-#include "presets/tab_change.h"
+#include "ui/tab_change.h"
 #include "support/feature_window.h"
 #include "support/ignored_reply.h"
 #include "widgets/led_display.h"
