@@ -60,7 +60,7 @@ QPushButton* Button(const char* name, const char* caption, const char* toolTip, 
 
 CameraLinkSettings::CameraLinkSettings(FeatureContext& ctx, QObject* parent) : QObject(parent), link_(ctx.link) {
     Build(ctx.sections.Get(Section::CameraLinks));
-    route_ = link_.Route({+CommandCode::CmdCameraComm, +CommandCode::CmdCameraTimeout},
+    route_ = link_.Route({CommandCode::CmdCameraComm, CommandCode::CmdCameraTimeout},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +CommandCode::CmdCameraComm) DecodeCameraCommReply(reply);
                              else DecodeCameraTimeoutReply(reply);

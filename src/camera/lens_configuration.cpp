@@ -39,7 +39,7 @@ QLabel* SpeedLabel(const QString& name, QWidget* parent) {
 LensConfiguration::LensConfiguration(FeatureContext& ctx, QObject* parent)
     : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
     Build(ctx.sections.Get(Section::Lens));
-    route_ = link_.Route({+CommandCode::CmdLensConfig},
+    route_ = link_.Route({CommandCode::CmdLensConfig},
                          [this](std::span<const std::uint8_t> reply) { DecodeLensConfigReply(reply); });
     ctx.startup.Register("GetLensBut", [this] { return GetLensButClick(); });
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &LensConfiguration::ApplyOneCameraLayout);

@@ -63,7 +63,7 @@ OsdSettings::OsdSettings(FeatureContext& ctx, QObject* parent) : QObject(parent)
     row->addStretch(1);
     SectionColumn(section)->addLayout(row);
 
-    route_ = link_.Route({+CommandCode::CmdAngleDisplay, +CommandCode::CmdNameDisplay},
+    route_ = link_.Route({CommandCode::CmdAngleDisplay, CommandCode::CmdNameDisplay},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +CommandCode::CmdAngleDisplay) DecodeAngleDisplayReply(reply);
                              else DecodeNameDisplayReply(reply);

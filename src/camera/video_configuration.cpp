@@ -54,7 +54,7 @@ VideoConfiguration::VideoConfiguration(FeatureContext& ctx, QObject* parent)
     SectionColumn(section)->addLayout(row);
     BuildCameraPageChecks(ctx.sections.Get(Section::CameraLinks));
 
-    route_ = link_.Route({+CommandCode::CmdLegacyVideo, +CommandCode::CmdVideoConfig, +CommandCode::CmdAuxOutputs},
+    route_ = link_.Route({CommandCode::CmdLegacyVideo, CommandCode::CmdVideoConfig, CommandCode::CmdAuxOutputs},
                          [this](std::span<const std::uint8_t> reply) {
                              switch (static_cast<CommandCode>(reply[0])) {
                              case CommandCode::CmdVideoConfig:

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "motion/motion_log.h"
 #include "motion/offset_wire.h"
 #include "status/feature_context.h"
@@ -44,7 +45,8 @@ AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
       window_(ctx.window),
       tabs_(ctx.tabs) {
     Build(ctx.sections.Get(Section::Offsets));
-    route_ = link_.Route({0x80, 0x82, 0x83, 0x84, 0x85},
+    route_ = link_.Route({CommandCode::CmdSetOffsets, CommandCode::CmdAlignCenter, CommandCode::CmdAlignCoordinates,
+                          CommandCode::CmdZeroOffsets, CommandCode::CmdGetOffsets},
                          [this](std::span<const std::uint8_t> reply) { DecodeOffsetsReply(reply); });
     ctx.startup.Register("QueryOffsets", [this]() -> QCoro::Task<> { co_await QueryOffsets(); });
 }
@@ -110,10 +112,11 @@ void AngleOffsets::Build(QWidget* outer) {
     v->addLayout(row);
 
     connect(getAlignBut, &QPushButton::clicked, this, [this] { QueryOffsets(); });
-    connect(zeroOffBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x84); });
-    connect(setCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x80); });
-    connect(alignCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x83); });
-    connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x82); });
+    connect(zeroOffBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(CommandCode::CmdZeroOffsets); });
+    connect(setCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(CommandCode::CmdSetOffsets); });
+    connect(alignCorBut, &QPushButton::clicked, this,
+            [this] { OffsetAdjustSequence(CommandCode::CmdAlignCoordinates); });
+    connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(CommandCode::CmdAlignCenter); });
 }
 
 QCoro::Task<> AngleOffsets::QueryOffsets() { co_await link_.Request(GetOffsetsRequest()); }
@@ -136,7 +139,7 @@ void AngleOffsets::SetCaptions(const QString& group, const QString& pan, const Q
     status_.Label2(1)->setText(tilt);
 }
 
-QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
+QCoro::Task<> AngleOffsets::OffsetAdjustSequence(CommandCode code) {
     tabs_->setEnabled(false);
     window_->setCursor(Qt::WaitCursor);
     SetCaptions(QStringLiteral("Reloading Tables"), QStringLiteral("Reinitializing"), QStringLiteral("Reinitializing"));
@@ -145,9 +148,11 @@ QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
 
     std::vector<std::uint8_t> request;
     switch (code) {
-    case 0x80: request = SetOffsetsRequest(panCorLed_->value(), tiltCorLed_->value()); break;
-    case 0x83: request = AlignCoordinatesRequest(panCorLed_->value(), tiltCorLed_->value()); break;
-    case 0x82: request = AlignCenterRequest(); break;
+    case CommandCode::CmdSetOffsets: request = SetOffsetsRequest(panCorLed_->value(), tiltCorLed_->value()); break;
+    case CommandCode::CmdAlignCoordinates:
+        request = AlignCoordinatesRequest(panCorLed_->value(), tiltCorLed_->value());
+        break;
+    case CommandCode::CmdAlignCenter: request = AlignCenterRequest(); break;
     default: request = ZeroOffsetsRequest(); break;
     }
     // Normally ended by this command's offsets reply; a lost or damaged one ends it

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "codec/angle_text.h"
 #include "motion/motion_log.h"
 #include "motion/soft_limit_wire.h"
@@ -42,7 +43,8 @@ SoftLimits::SoftLimits(FeatureContext& ctx, QObject* parent)
     BuildOverride(ctx.sections.Get(Section::PanelOverride));
     panPointerSize_ = gauge_->pointerSize(2);
 
-    route_ = link_.Route({0x81}, [this](std::span<const std::uint8_t> reply) { DecodeSoftLimitReply(reply); });
+    route_ = link_.Route({CommandCode::CmdSoftLimit},
+                         [this](std::span<const std::uint8_t> reply) { DecodeSoftLimitReply(reply); });
     for (int i = 0; i < kSoftLimitCount; ++i)
         ctx.startup.Register(kQueryNames[i], [this, i]() -> QCoro::Task<> { co_await QuerySoftLimit(i); });
     // Without pan limits there is nothing to set on pan.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "presets/presets_log.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
@@ -46,7 +47,8 @@ QPushButton* Button(const char* name, const char* caption, const char* toolTip, 
 PresetTable::PresetTable(FeatureContext& ctx, QObject* parent)
     : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
     Build(ctx.sections.Get(Section::PresetTable));
-    route_ = link_.Route({0x40, 0x41, 0x42, 0x43},
+    route_ = link_.Route({CommandCode::CmdGetPreset, CommandCode::CmdSavePreset, CommandCode::CmdSaveCurrentPreset,
+                          CommandCode::CmdAddZoomFocus},
                          [this](std::span<const std::uint8_t> reply) { DecodePresetReply(reply); });
     ctx.startup.Register("ReloadPresets", [this]() -> QCoro::Task<> { co_await ReloadPresets(); });
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &PresetTable::ApplyOneCameraLayout);
@@ -257,7 +259,7 @@ void PresetTable::PresetListDoubleClick() {
 }
 
 void PresetTable::SavePreButClick() {
-    // The 0x41 reply brings the whole record back and replaces the line.
+    // The CmdSavePreset reply brings the whole record back and replaces the line.
     if (const auto n = SelectedPreset())
         link_.SendCommand(SavePresetRequest(*n, panPreLed_->value(), tiltPreLed_->value()));
 }

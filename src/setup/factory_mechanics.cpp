@@ -31,14 +31,14 @@ FactoryMechanics::FactoryMechanics(FeatureContext& ctx, ProcedureRunner& procedu
     BuildDirections(page.Group(setup::FactoryGroup::Directions));
     BuildEncoders(page.Group(setup::FactoryGroup::Encoders));
     BuildAlignment(page.Group(setup::FactoryGroup::Alignment));
-    route_ = link_.Route({+C::CmdNormalReverse, +C::CmdEncoder, +C::CmdInitEncoderAlign},
+    route_ = link_.Route({C::CmdNormalReverse, C::CmdEncoder, C::CmdInitEncoderAlign},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +C::CmdNormalReverse) DecodeNormalReverseReply(reply);
                              else if (reply[0] == +C::CmdEncoder) DecodeEncoderReply(reply);
                              else DecodeEncoderAlignReply(reply);
                          });
     ctx.startup.Register("GetRevBut",
-                         [this] { return setup::SendRequest(link_, {+C::CmdNormalReverse, setup::kQuery}); });
+                         [this] { return setup::SendRequest(link_, {+C::CmdNormalReverse, QueryFlag}); });
     ctx.startup.Register("GetEncBut", [this] { return setup::SendRequest(link_, setup::EncoderQuery()); });
 }
 
@@ -77,7 +77,7 @@ void FactoryMechanics::BuildDirections(QWidget* group) {
     grid->setRowStretch(7, 1);
     connect(setRev, &QPushButton::clicked, this,
             [this] { link_.SendCommand({+C::CmdNormalReverse, normalReverseBits_}); });
-    connect(getRev, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdNormalReverse, setup::kQuery}); });
+    connect(getRev, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdNormalReverse, QueryFlag}); });
 }
 
 void FactoryMechanics::BuildEncoders(QWidget* group) {

@@ -26,7 +26,7 @@ AxisPair MotionProfile::Row::Values() const { return {pan.bar->value(), tilt.bar
 
 MotionProfile::MotionProfile(FeatureContext& ctx, QObject* parent) : QObject(parent), link_(ctx.link) {
     Build(ctx.sections.Get(Section::MotionParameters));
-    route_ = link_.Route({+CommandCode::CmdRates, +CommandCode::CmdAutoMaxSpeed, +CommandCode::CmdRamps},
+    route_ = link_.Route({CommandCode::CmdRates, CommandCode::CmdAutoMaxSpeed, CommandCode::CmdRamps},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +CommandCode::CmdRates) DecodeRatesReply(reply);
                              else if (reply[0] == +CommandCode::CmdAutoMaxSpeed) DecodeAutoMaxSpeedReply(reply);

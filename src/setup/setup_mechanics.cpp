@@ -27,7 +27,7 @@ using C = CommandCode;
 SetupMechanics::SetupMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent)
     : QObject(parent), link_(ctx.link), messages_(ctx.messages), procedures_(procedures), window_(ctx.window) {
     Build(ctx.sections.Get(Section::SetupMechanics));
-    route_ = link_.Route({+C::CmdGetCenter, +C::CmdSetCenter, +C::CmdHomingCycle},
+    route_ = link_.Route({C::CmdGetCenter, C::CmdSetCenter, C::CmdHomingCycle},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +C::CmdHomingCycle) DecodeHomingReply(reply);
                              else DecodeCenterReply(reply);

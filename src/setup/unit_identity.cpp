@@ -24,10 +24,6 @@ namespace kvx {
 
 namespace {
 using C = CommandCode;
-constexpr std::uint8_t kUnitId = +C::CmdUnitId;
-constexpr std::uint8_t kTimeout = +C::CmdCommTimeout;
-constexpr std::uint8_t kHeater = +C::CmdHeater;
-constexpr std::uint8_t kFirmware = +C::CmdFirmwareRev;
 }  // namespace
 
 UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
@@ -36,17 +32,18 @@ UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
     BuildPage(ctx.sections.Get(Section::Identity));
     connect(&link_, &Link::receivingId, this,
             [this](int id) { label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id)); });
-    route_ = link_.Route({kUnitId, kTimeout, kHeater, kFirmware}, [this](std::span<const std::uint8_t> reply) {
-        switch (reply[0]) {
-        case kUnitId: DecodeUnitIdReply(reply); break;
-        case kTimeout: DecodeCommTimeoutReply(reply); break;
-        case kHeater: DecodeHeaterReply(reply); break;
-        default: DecodeFirmwareReply(reply); break;
-        }
-    });
-    ctx.startup.Register("GetTOBut", [this] { return setup::SendRequest(link_, {kTimeout, setup::kQuery}); });
-    ctx.startup.Register("GetHeatBut", [this] { return setup::SendRequest(link_, {kHeater, setup::kQuery}); });
-    ctx.startup.Register("RevBut", [this] { return setup::SendRequest(link_, {kFirmware}); });
+    route_ = link_.Route({C::CmdUnitId, C::CmdCommTimeout, C::CmdHeater, C::CmdFirmwareRev},
+                         [this](std::span<const std::uint8_t> reply) {
+                             switch (reply[0]) {
+                             case +C::CmdUnitId: DecodeUnitIdReply(reply); break;
+                             case +C::CmdCommTimeout: DecodeCommTimeoutReply(reply); break;
+                             case +C::CmdHeater: DecodeHeaterReply(reply); break;
+                             default: DecodeFirmwareReply(reply); break;
+                             }
+                         });
+    ctx.startup.Register("GetTOBut", [this] { return setup::SendRequest(link_, {+C::CmdCommTimeout, QueryFlag}); });
+    ctx.startup.Register("GetHeatBut", [this] { return setup::SendRequest(link_, {+C::CmdHeater, QueryFlag}); });
+    ctx.startup.Register("RevBut", [this] { return setup::SendRequest(link_, {+C::CmdFirmwareRev}); });
     // Window load: the address in use and the ID to assign are 0.
     currId_.bar->setValue(0);
     id_.bar->setValue(0);
@@ -102,9 +99,10 @@ QWidget* UnitIdentity::BuildIdRow(QWidget* parent) {
     grid->addWidget(bSetId, 1, 1);
     grid->addWidget(getId, 1, 2);
     // Neither set changes UnitId: the operator follows the unit with CurrIDScroll.
-    connect(setId, &QPushButton::clicked, this, [this] { Send({kUnitId, std::uint8_t(id_.bar->value())}); });
-    connect(bSetId, &QPushButton::clicked, this, [this] { Send({kUnitId, std::uint8_t(id_.bar->value())}, true); });
-    connect(getId, &QPushButton::clicked, this, [this] { Send({kUnitId, setup::kQuery}, true); });
+    connect(setId, &QPushButton::clicked, this, [this] { Send({+C::CmdUnitId, std::uint8_t(id_.bar->value())}); });
+    connect(bSetId, &QPushButton::clicked, this,
+            [this] { Send({+C::CmdUnitId, std::uint8_t(id_.bar->value())}, true); });
+    connect(getId, &QPushButton::clicked, this, [this] { Send({+C::CmdUnitId, QueryFlag}, true); });
     return box;
 }
 
@@ -121,8 +119,9 @@ QWidget* UnitIdentity::BuildTimeoutRow(QWidget* parent) {
                                     QStringLiteral("Get Communication Timeout in Seconds (0 = Disabled)"));
     grid->addWidget(setTo, 1, 0);
     grid->addWidget(getTo, 1, 1);
-    connect(setTo, &QPushButton::clicked, this, [this] { Send({kTimeout, std::uint8_t(timeout_.bar->value())}); });
-    connect(getTo, &QPushButton::clicked, this, [this] { Send({kTimeout, setup::kQuery}); });
+    connect(setTo, &QPushButton::clicked, this,
+            [this] { Send({+C::CmdCommTimeout, std::uint8_t(timeout_.bar->value())}); });
+    connect(getTo, &QPushButton::clicked, this, [this] { Send({+C::CmdCommTimeout, QueryFlag}); });
     return box;
 }
 
@@ -146,7 +145,7 @@ QWidget* UnitIdentity::BuildHeater(QWidget* parent) {
         const auto mode = std::uint8_t(i);
         // A selection made by the decoder finds SettingsLive false and sends nothing.
         connect(op, &QRadioButton::toggled, this, [this, mode](bool on) {
-            if (on && shared_.SettingsLive) Send({kHeater, mode});
+            if (on && shared_.SettingsLive) Send({+C::CmdHeater, mode});
         });
         if (i < 3) grid->addWidget(op, int(i), 0);
     }
@@ -154,7 +153,7 @@ QWidget* UnitIdentity::BuildHeater(QWidget* parent) {
     auto* getHeat = setup::MakeButton(frame, "GetHeatBut", QStringLiteral("Get Heater Mode"),
                                       QStringLiteral("Gets Pan & Tilt Heater Mode"));
     grid->addWidget(getHeat, 0, 1, 3, 1, Qt::AlignVCenter);
-    connect(getHeat, &QPushButton::clicked, this, [this] { Send({kHeater, setup::kQuery}); });
+    connect(getHeat, &QPushButton::clicked, this, [this] { Send({+C::CmdHeater, QueryFlag}); });
     return frame;
 }
 
@@ -168,7 +167,7 @@ QWidget* UnitIdentity::BuildFirmware(QWidget* parent) {
     revLabel_->setAccessibleName(QStringLiteral("Firmware revision"));
     row->addWidget(revBut);
     row->addWidget(revLabel_, 1);
-    connect(revBut, &QPushButton::clicked, this, [this] { Send({kFirmware}); });
+    connect(revBut, &QPushButton::clicked, this, [this] { Send({+C::CmdFirmwareRev}); });
     return w;
 }
 
