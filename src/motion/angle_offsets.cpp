@@ -19,6 +19,7 @@
 #include "status/startup_registry.h"
 #include "status/status_display.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -27,13 +28,6 @@ namespace kvx {
 namespace {
 
 const QString kGroupCaption = QStringLiteral("Angle Offsets Adjustment");
-
-QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (toolTip) b->setToolTip(QString::fromLatin1(toolTip));
-    return b;
-}
 
 }  // namespace
 
@@ -99,14 +93,14 @@ void AngleOffsets::Build(QWidget* outer) {
     row->addSpacing(12);
 
     auto* buttons = new QVBoxLayout;
-    auto* getAlignBut = Button("GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values", section);
-    auto* zeroOffBut = Button("ZeroOffBut", "Zero Offsets", "Clear Offset Values To Zero", section);
-    auto* setCorBut = Button("SetCorBut", "Set Angle Offsets",
-                             "Align Platform So The Centered Positions Are Offset By The Entered Values", section);
-    auto* alignCorBut = Button("AlignCorBut", "Align To Coordinates",
-                               "Align Platform So The Current Position Equals The Entered Values", section);
-    auto* alignCenBut =
-        Button("AlignCenBut", "Align To Center", "Align Platform So The Current Position Equals 0/0", section);
+    auto* getAlignBut = Button(section, "GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values");
+    auto* zeroOffBut = Button(section, "ZeroOffBut", "Zero Offsets", "Clear Offset Values To Zero");
+    auto* setCorBut = Button(section, "SetCorBut", "Set Angle Offsets",
+                             "Align Platform So The Centered Positions Are Offset By The Entered Values");
+    auto* alignCorBut = Button(section, "AlignCorBut", "Align To Coordinates",
+                               "Align Platform So The Current Position Equals The Entered Values");
+    auto* alignCenBut = Button(section, "AlignCenBut", "Align To Center",
+                               "Align Platform So The Current Position Equals 0/0");
     for (auto* b : {getAlignBut, zeroOffBut, setCorBut, alignCorBut, alignCenBut}) buttons->addWidget(b);
     row->addLayout(buttons);
     v->addLayout(row);

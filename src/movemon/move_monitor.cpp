@@ -1,6 +1,5 @@
 #include "movemon/move_monitor.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 
 #include "status/feature_context.h"
 #include "status/status_display.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -37,7 +37,7 @@ MoveMonitor::MoveMonitor(FeatureContext& ctx, QObject* parent)
 }
 
 void MoveMonitor::Build(QWidget* section) {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = FixedPitchFont();
     auto* column = new QVBoxLayout(section);
 
     // Column captions over the list, each over its 8-character field.
@@ -85,11 +85,9 @@ void MoveMonitor::Build(QWidget* section) {
     moveCountLabel_ = new QLabel(QStringLiteral("0 Moves"), section);
     moveCountLabel_->setObjectName(QStringLiteral("MoveCountLabel"));
     moveCountLabel_->setAccessibleName(QStringLiteral("Moves logged"));
-    moveMonBut_ = new QPushButton(QStringLiteral("Start Monitor"), section);
-    moveMonBut_->setObjectName(QStringLiteral("MoveMonBut"));
-    moveClearBut_ = new QPushButton(QStringLiteral("Restart"), section);
-    moveClearBut_->setObjectName(QStringLiteral("MoveClearBut"));
-    moveClearBut_->setToolTip(QStringLiteral("Clears The Movement Monitor List"));
+    moveMonBut_ = Button(section, "MoveMonBut", QStringLiteral("Start Monitor"));
+    moveClearBut_ = Button(section, "MoveClearBut", QStringLiteral("Restart"),
+                           QStringLiteral("Clears The Movement Monitor List"));
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(moveCountLabel_);
     buttons->addWidget(moveMonBut_);

@@ -17,6 +17,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -26,21 +27,6 @@ namespace {
 
 const QString kClearCaption = QStringLiteral("Clear All Preset Entries To 0/0");
 const QString kClearingCaption = QStringLiteral("Clearing And Reloading Presets");
-
-QFont ListFont() {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
-QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromLatin1(toolTip));
-    return b;
-}
 
 }  // namespace
 
@@ -161,15 +147,13 @@ QWidget* PresetTable::BuildEntry(QWidget* parent) {
     });
     v->addLayout(grid);
 
-    auto* savePreBut = Button("SavePreBut", "Save Coordinates As Preset",
-                              "Save The Above Coordinates To The Currently Selected Preset", box);
-    auto* saveCurPreBut =
-        Button("SaveCurPreBut", "Save Current Position As Preset",
-               "Save The Current Platform And Zoom/Focus Positions To The Currently Selected Preset", box);
-    auto* addAuxBut = Button("AddAuxBut", "Add Zoom/Focus To Preset",
-                             "Add The Current Zoom/Focus Positions To The Currently Selected Preset", box);
-    clearPreBut_ = Button("ClearPreBut", "Clear All Preset Entries To 0/0",
-                          "Zero All Preset List Entries (About 3 Seconds)", box);
+    auto* savePreBut = Button(box, "SavePreBut", "Save Coordinates As Preset",
+                              "Save The Above Coordinates To The Currently Selected Preset");
+    auto* saveCurPreBut = Button(box, "SaveCurPreBut", "Save Current Position As Preset",
+                                 "Save The Current Platform And Zoom/Focus Positions To The Currently Selected Preset");
+    auto* addAuxBut = Button(box, "AddAuxBut", "Add Zoom/Focus To Preset",
+                             "Add The Current Zoom/Focus Positions To The Currently Selected Preset");
+    clearPreBut_ = Button(box, "ClearPreBut", kClearCaption, "Zero All Preset List Entries (About 3 Seconds)");
     for (auto* b : {savePreBut, saveCurPreBut, addAuxBut, clearPreBut_}) v->addWidget(b);
     v->addStretch(1);
 

@@ -14,6 +14,7 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -57,8 +58,8 @@ void StepRates::Build(QWidget* group) {
     }
     auto addButtons = [&](const char* set, const char* get, std::uint8_t code, Axis& axis, int col) {
         auto* row = new QHBoxLayout;
-        auto* setBut = setup::MakeButton(group, set, QStringLiteral("Set"));
-        auto* getBut = setup::MakeButton(group, get, QStringLiteral("Get"));
+        auto* setBut = Button(group, set, QStringLiteral("Set"));
+        auto* getBut = Button(group, get, QStringLiteral("Get"));
         row->addWidget(setBut);
         row->addWidget(getBut);
         grid->addLayout(row, 3, col, 1, 2);

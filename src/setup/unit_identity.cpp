@@ -19,6 +19,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -67,8 +68,8 @@ void UnitIdentity::BuildPanel(QWidget* identity, QWidget* faultReset) {
 
     auto* layout = new QHBoxLayout(faultReset);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* resetBut = setup::MakeButton(faultReset, "ResetBut", QStringLiteral("Fault Reset"),
-                                       QStringLiteral("Reset Latching Faults"));
+    auto* resetBut = Button(faultReset, "ResetBut", QStringLiteral("Fault Reset"),
+                            QStringLiteral("Reset Latching Faults"));
     layout->addWidget(resetBut);
     // The fault-reset request travels once, in the next poll.
     connect(resetBut, &QPushButton::clicked, this, [this] { link_.SetJogControl(SetBit(link_.JogControl(), 0)); });
@@ -89,12 +90,12 @@ QWidget* UnitIdentity::BuildIdRow(QWidget* parent) {
     id_ = setup::MakeValueBar(box, {"IDScroll", "Label20", 0, 99, 0, "Unit ID to assign"});
     grid->addWidget(id_.bar, 0, 0, 1, 2);
     grid->addWidget(id_.label, 0, 2);
-    auto* setId = setup::MakeButton(box, "SetIDBut", QStringLiteral("Addressed Set ID"),
-                                    QStringLiteral("Sets a New Unit ID Transmitting The Current ID (Network Safe)"));
-    auto* bSetId = setup::MakeButton(box, "BSetIDBut", QStringLiteral("Broadcast Set ID"),
-                                     QStringLiteral("Sets a New Unit ID Transmitting the 0 Broadcast ID (Not Network Safe)"));
-    auto* getId = setup::MakeButton(box, "GetIDBut", QStringLiteral("Broadcast Get ID"),
-                                    QStringLiteral("Gets the Current Unit ID"));
+    auto* setId = Button(box, "SetIDBut", QStringLiteral("Addressed Set ID"),
+                         QStringLiteral("Sets a New Unit ID Transmitting The Current ID (Network Safe)"));
+    auto* bSetId = Button(box, "BSetIDBut", QStringLiteral("Broadcast Set ID"),
+                          QStringLiteral("Sets a New Unit ID Transmitting the 0 Broadcast ID (Not Network Safe)"));
+    auto* getId = Button(box, "GetIDBut", QStringLiteral("Broadcast Get ID"),
+                         QStringLiteral("Gets the Current Unit ID"));
     grid->addWidget(setId, 1, 0);
     grid->addWidget(bSetId, 1, 1);
     grid->addWidget(getId, 1, 2);
@@ -113,10 +114,10 @@ QWidget* UnitIdentity::BuildTimeoutRow(QWidget* parent) {
                                          "Communication time-out in seconds"});
     grid->addWidget(timeout_.bar, 0, 0, 1, 2);
     grid->addWidget(timeout_.label, 0, 2);
-    auto* setTo = setup::MakeButton(box, "SetTOBut", QStringLiteral("Set Comm Timeout"),
-                                    QStringLiteral("Set Communication Timeout in Seconds (0 = Disabled)"));
-    auto* getTo = setup::MakeButton(box, "GetTOBut", QStringLiteral("Get Comm Timeout"),
-                                    QStringLiteral("Get Communication Timeout in Seconds (0 = Disabled)"));
+    auto* setTo = Button(box, "SetTOBut", QStringLiteral("Set Comm Timeout"),
+                         QStringLiteral("Set Communication Timeout in Seconds (0 = Disabled)"));
+    auto* getTo = Button(box, "GetTOBut", QStringLiteral("Get Comm Timeout"),
+                         QStringLiteral("Get Communication Timeout in Seconds (0 = Disabled)"));
     grid->addWidget(setTo, 1, 0);
     grid->addWidget(getTo, 1, 1);
     connect(setTo, &QPushButton::clicked, this,
@@ -150,8 +151,8 @@ QWidget* UnitIdentity::BuildHeater(QWidget* parent) {
         if (i < 3) grid->addWidget(op, int(i), 0);
     }
     heatOp_[3]->setVisible(false);
-    auto* getHeat = setup::MakeButton(frame, "GetHeatBut", QStringLiteral("Get Heater Mode"),
-                                      QStringLiteral("Gets Pan & Tilt Heater Mode"));
+    auto* getHeat = Button(frame, "GetHeatBut", QStringLiteral("Get Heater Mode"),
+                           QStringLiteral("Gets Pan & Tilt Heater Mode"));
     grid->addWidget(getHeat, 0, 1, 3, 1, Qt::AlignVCenter);
     connect(getHeat, &QPushButton::clicked, this, [this] { Send({+C::CmdHeater, QueryFlag}); });
     return frame;
@@ -161,8 +162,8 @@ QWidget* UnitIdentity::BuildFirmware(QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* revBut = setup::MakeButton(w, "RevBut", QStringLiteral("Get Firmware Rev"),
-                                     QStringLiteral("Returns the RTC Time and Date"));
+    auto* revBut = Button(w, "RevBut", QStringLiteral("Get Firmware Rev"),
+                          QStringLiteral("Returns the RTC Time and Date"));
     revLabel_ = setup::MakeLabel(w, "RevLabel", QString());
     revLabel_->setAccessibleName(QStringLiteral("Firmware revision"));
     row->addWidget(revBut);

@@ -22,6 +22,7 @@
 #include "ui/about_box.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -155,15 +156,13 @@ void MainWindow::BuildWindow() {
     sections_ = std::make_unique<ShellSections>(pages, panel);
 
     auto* buttons = new QHBoxLayout;
-    startBut_ = new QPushButton(QStringLiteral("Start"), central);
-    startBut_->setObjectName(QStringLiteral("StartBut"));
-    startBut_->setToolTip(
+    startBut_ = Button(
+        central, "StartBut", QStringLiteral("Start"),
         QStringLiteral("Initialize Communication With The ZVN Unit-Make Sure Port and Baud Are Selected"));
     startBut_->setAccessibleName(QStringLiteral("Start"));
     startBut_->setIconSize(QSize(32, 32));
-    exitBut_ = new QPushButton(QStringLiteral("Exit"), central);
-    exitBut_->setObjectName(QStringLiteral("ExitBut"));
-    exitBut_->setToolTip(QStringLiteral("Terminate Communications And Exit The Program"));
+    exitBut_ = Button(central, "ExitBut", QStringLiteral("Exit"),
+                      QStringLiteral("Terminate Communications And Exit The Program"));
     connect(exitBut_, &QPushButton::clicked, this, &MainWindow::ExitButClick);
     buttons->addWidget(startBut_);
     buttons->addWidget(exitBut_);
