@@ -40,7 +40,6 @@ public:
     // Where the control lists are looked for: the program's own folder unless
     // set otherwise.
     void SetControlListFolder(const QString& folder) { folder_ = folder; }
-    const QString& ControlListFolder() const { return folder_; }
 
     void SendCameraString(int camera);
     void CamTypeButClick(int camera);

@@ -312,7 +312,6 @@ public:
     // request (bit 1 of JogControl) and its reply is awaited when the link is
     // good, within two ticks and a reply time-out; then the port is closed.
     void Exit();
-    bool Exiting() const { return exiting_; }
 
 signals:
     void pictureChanged(kvx::LinkPicture picture);

@@ -49,7 +49,6 @@ public:
     ~ConnectionSequence() override;
 
     QTimer& Timer1() { return timer1_; }
-    bool DelayFlag() const { return delayFlag_; }
     bool Running() const { return running_; }
 
     // The Start button's click: runs the whole sequence.

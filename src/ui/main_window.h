@@ -39,9 +39,7 @@ public:
     ConnectionSequence& Connection() { return features_->Connection(); }
     StatusDisplay& Status() { return features_->Status(); }
     const PortSettings& Settings() const { return settings_; }
-    QString TitleSuffix() const { return titleSuffix_; }
     void SetTitleSuffix(const QString& suffix);
-    QString DeviceForPort() const { return devices_.DeviceFor(settings_.PortNumber); }
 
     QTabWidget* Tabs() const { return tabs_; }
     QPushButton* StartButton() const { return startBut_; }
