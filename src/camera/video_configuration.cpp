@@ -20,6 +20,7 @@
 #include "status/status_log.h"
 #include "status/startup_registry.h"
 #include "widgets/controls.h"
+#include "widgets/user_actions.h"
 
 namespace kvx {
 
@@ -90,8 +91,9 @@ QGroupBox* VideoConfiguration::BuildVideoConfigFrame(QWidget* parent) {
                      1 + code, 1);
         g->addWidget(Named(new QLabel(QString::fromLatin1(vout2), vidConfigFrame_), Indexed("Label8", 3 + 2 * code)),
                      1 + code, 2);
-        connect(option, &QRadioButton::toggled, this, [this, code](bool on) {
-            if (!on || !shared_.SettingsLive) return;
+        // A click on the routing already shown sends it again.
+        OnOptionClick(option, [this, code] {
+            if (!shared_.SettingsLive) return;
             VideoModeByte_ = WithRouting(VideoModeByte_, code);
             SendVideoConfig();
         });
@@ -134,9 +136,9 @@ QGroupBox* VideoConfiguration::BuildLegacyFrame(QWidget* parent) {
     for (int i = 0; i < 4; ++i) {
         auto* option = Named(new QRadioButton(QString::fromLatin1(captions[i]), frame), Indexed("LVidOption", i));
         lVidOption_[std::size_t(i)] = option;
-        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) LegacyOptionChosen(i);
-        });
+        // The legacy byte is never queried: a click on the option already shown is
+        // how the operator gives the unit the byte the page shows.
+        OnOptionClick(option, [this, i] { LegacyOptionChosen(i); });
     }
     lVidOption_[0]->setAccessibleName(QStringLiteral("Camera 1 video select"));
     g->addWidget(lVidOption_[0], 1, 0, Qt::AlignCenter);

@@ -192,10 +192,12 @@ public:
     }
 
     // ---- matched requests
-    // The reply bound of a request when its caller names none: the reply
-    // time-out, counted from the frame. Before the frame is out, the wait is
-    // bounded by that plus kSlotAllowanceMs, counted from the request.
-    static constexpr int kRequestDeadlineMs = kReplyTimeoutMs;
+    // The reply bound of a request when its caller names none, counted from the
+    // frame: the reply time-out and some slack, so a reply that a loaded machine
+    // reads a little late still ends its request (Timer4 judges the line at
+    // 250 ms all the same). Before the frame is out, the wait is bounded by that
+    // plus kSlotAllowanceMs, counted from the request.
+    static constexpr int kRequestDeadlineMs = kReplyTimeoutMs + 150;
     static constexpr int kSlotAllowanceMs = 500;
 
     // co_await link.Request(payload): sends the frame in the next free slot and

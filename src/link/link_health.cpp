@@ -47,4 +47,10 @@ LinkHealth::Figures LinkHealth::LastMinute() const {
 
 qint64 LinkHealth::MsSinceGoodReply() const { return lastGoodMs_ < 0 ? -1 : Now() - lastGoodMs_; }
 
+void LinkHealth::Reset() {
+    buckets_ = {};
+    lastGoodMs_ = -1;
+    goodPending_ = false;
+}
+
 }  // namespace kvx

@@ -31,7 +31,12 @@ public:
         int timeouts = 0;
         // Frames that got no reply at all (a lost reply does not always end in a
         // time-out: the next frame's reply stops the timer first).
-        int Unanswered() const { return sent > good + bad ? sent - good - bad : 0; }
+        // `awaiting`: frames whose reply may still come (the last one, within
+        // its reply time-out) are not counted.
+        int Unanswered(int awaiting = 0) const {
+            const int n = sent - good - bad - awaiting;
+            return n > 0 ? n : 0;
+        }
     };
 
     explicit LinkHealth(Link& link, QObject* parent = nullptr);
@@ -40,6 +45,8 @@ public:
     void SetClock(std::function<qint64()> nowMs);
 
     Figures LastMinute() const;
+    // Forgets everything counted so far: a new Start begins a new account.
+    void Reset();
     // -1 when no good reply came yet.
     qint64 MsSinceGoodReply() const;
     // Counts since the program started, for "any good reply since ..." checks.

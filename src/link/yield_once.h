@@ -20,16 +20,18 @@ public:
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { trigger_.Fire(true); });
     }
-    ~YieldOnce() {
-        timer_.stop();
-        trigger_.Fire(false);
-    }
+    ~YieldOnce() { Cancel(); }
     YieldOnce(const YieldOnce&) = delete;
     YieldOnce& operator=(const YieldOnce&) = delete;
 
     [[nodiscard]] Trigger::Awaitable Once() {
         timer_.start();
         return trigger_.Wait();
+    }
+    // Ends a pending wait now, with false.
+    void Cancel() {
+        timer_.stop();
+        trigger_.Fire(false);
     }
 
 private:

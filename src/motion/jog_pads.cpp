@@ -71,6 +71,10 @@ JogPads::JogPads(FeatureContext& ctx, QObject* parent) : QObject(parent), jog_(c
     row->addStretch(1);
 
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &JogPads::ApplyOneCameraLayout);
+    // Online, the window shows the "Jog" page: the keyboard jogs at once.
+    connect(&ctx.connection, &ConnectionSequence::online, this, [this] {
+        if (jogBox_ && jogBox_->isVisibleTo(jogBox_->window())) jogBox_->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 JogPads::~JogPads() {

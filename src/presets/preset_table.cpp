@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -20,6 +21,8 @@
 #include "widgets/controls.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
+#include "widgets/messages.h"
+#include "widgets/user_actions.h"
 
 namespace kvx {
 
@@ -27,11 +30,12 @@ namespace {
 
 const QString kClearCaption = QStringLiteral("Clear All Preset Entries To 0/0");
 const QString kClearingCaption = QStringLiteral("Clearing And Reloading Presets");
+const QString kUnconfirmedMark = QStringLiteral("  (unconfirmed)");
 
 }  // namespace
 
 PresetTable::PresetTable(FeatureContext& ctx, QObject* parent)
-    : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
+    : QObject(parent), link_(ctx.link), shared_(ctx.shared), messages_(ctx.messages), window_(ctx.window) {
     Build(ctx.sections.Get(Section::PresetTable));
     route_ = link_.Route({CommandCode::CmdGetPreset, CommandCode::CmdSavePreset, CommandCode::CmdSaveCurrentPreset,
                           CommandCode::CmdAddZoomFocus},
@@ -100,13 +104,22 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     headingRow->addStretch(1);
     v->addLayout(headingRow);
     v->addWidget(presetList_, 1);
+    progress_ = new QLabel(box);
+    progress_->setObjectName(QStringLiteral("PresetProgress"));
+    progress_->setAccessibleDescription(QStringLiteral("Preset reading progress"));
+    v->addWidget(progress_);
     presetList_->setMinimumWidth(columnEnd(48) + 2 * indent +
                                  presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     // All 32 presets at once.
     presetList_->setMinimumHeight((kPresetCount + 1) * fm.lineSpacing() + 2 * presetList_->frameWidth());
 
-    connect(presetList_, &QListWidget::currentRowChanged, this, [this] { PresetListClick(); });
+    // The row comes with the signal: on a mouse press the row becomes current
+    // before it is selected. A click on the current row shows it again.
+    connect(presetList_, &QListWidget::currentRowChanged, this, &PresetTable::PresetListClick);
+    connect(presetList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { PresetListClick(presetList_->row(item)); });
     connect(presetList_, &QListWidget::itemDoubleClicked, this, [this] { PresetListDoubleClick(); });
+    OnKeys(presetList_, {Qt::Key_Return}, [this] { PresetListDoubleClick(); });
     return box;
 }
 
@@ -192,11 +205,17 @@ QCoro::Task<bool> PresetTable::ReloadPresets() {
     {
         // No poll goes out between the requests: every tick is ours until the end.
         auto hold = link_.HoldBusy();
+        confirmed_.reset();
         for (int n = 0; n < kPresetCount; ++n) {
+            progress_->setText(QStringLiteral("Reading Presets: %1 of %2").arg(n + 1).arg(kPresetCount));
             // A lost reply costs its deadline and leaves its line to the local copy.
             const Reply reply = co_await link_.Request(GetPresetRequest(n));
-            if (reply.Closed()) co_return false;
+            if (reply.Closed()) {
+                progress_->clear();
+                co_return false;
+            }
         }
+        progress_->clear();
         const bool passed = co_await link_.SlotWait();
         if (!passed) co_return false;
     }
@@ -210,6 +229,7 @@ void PresetTable::DecodePresetReply(std::span<const std::uint8_t> reply) {
     if (!record || record->number >= kPresetCount) return WarnIgnoredReply(lcPresets, reply);
     const int n = record->number;
     tables_.Store(*record);
+    confirmed_.set(std::size_t(n));
     // A line lost earlier in a reload is filled from the local copy, so a line's
     // position stays its preset number.
     for (int i = presetList_->count(); i < n; ++i) presetList_->addItem(PresetLine(tables_, i, CameraConfig()));
@@ -234,8 +254,8 @@ void PresetTable::ShowPreset(int n) {
 
 // ---- handlers
 
-void PresetTable::PresetListClick() {
-    if (const auto n = SelectedPreset()) ShowPreset(*n);
+void PresetTable::PresetListClick(int row) {
+    if (row >= 0) ShowPreset(row);
 }
 
 void PresetTable::PresetListDoubleClick() {
@@ -259,21 +279,50 @@ void PresetTable::AddAuxButClick() {
 }
 
 QCoro::Task<> PresetTable::ClearPreButClick() {
+    // Every preset of the unit is lost: ask first, Cancel the default.
+    QPointer<PresetTable> self(this);
+    const bool sure = co_await messages_.Ask(
+        window_, QStringLiteral("Clear All Presets"),
+        QStringLiteral("This sets all 32 presets of the unit to 0/0 and cannot be undone. Clear them?"));
+    if (!self || !sure) co_return;
     clearPreBut_->setText(kClearingCaption);
+    progress_->setText(QStringLiteral("Clearing Presets..."));
     const bool going = co_await yield_.Once();
     if (!going) co_return;
-    // The unit needs about 3 s: its reply may take that long without the line
-    // being at fault, and the reload must not read a unit that is still clearing.
-    link_.SetReplyTimeout(kClearReplyTimeoutMs);
-    const Reply cleared = co_await link_.Request(ClearPresetsRequest(), {}, kClearReplyTimeoutMs);
-    link_.SetReplyTimeout(Link::kReplyTimeoutMs);
-    if (!cleared.Closed()) {
+    bool cleared = false;
+    bool closed = false;
+    {
+        // The unit needs about 3 s and hears nothing meanwhile: no poll goes out
+        // to be counted unanswered, and its reply may take that long without the
+        // line being at fault. The reload must not read a unit still clearing.
+        auto hold = link_.HoldBusy();
+        link_.SetReplyTimeout(kClearReplyTimeoutMs);
+        const Reply reply = co_await link_.Request(ClearPresetsRequest(), {}, kClearReplyTimeoutMs);
+        link_.SetReplyTimeout(Link::kReplyTimeoutMs);
+        cleared = bool(reply);
+        closed = reply.Closed();
+    }
+    if (!closed) {
         // The reply to the next poll: the unit is listening again.
         const ReplyCodes poll{CommandCode::CmdJogPoll};
         const Reply listening = co_await link_.AwaitReply(poll, Link::kPollIntervalMs + Link::kReplyTimeoutMs);
         if (!listening.Closed()) co_await ReloadPresets();
+        // Without the unit's word that it cleared, a line it did not send again
+        // may show a preset that is no longer there.
+        if (!cleared) MarkUnconfirmedLines();
     }
+    progress_->clear();
     clearPreBut_->setText(kClearCaption);
+}
+
+void PresetTable::MarkUnconfirmedLines() {
+    for (int i = 0; i < presetList_->count() && i < kPresetCount; ++i) {
+        if (confirmed_.test(std::size_t(i))) continue;
+        QListWidgetItem* item = presetList_->item(i);
+        item->setText(item->text() + kUnconfirmedMark);
+        item->setForeground(presetList_->palette().brush(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(QStringLiteral("Not confirmed by the unit since the clear"));
+    }
 }
 
 }  // namespace kvx

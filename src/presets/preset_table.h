@@ -13,6 +13,7 @@
 #include <QCoroTask>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,8 @@ class QPushButton;
 class QWidget;
 
 namespace kvx {
+
+class Messages;
 
 struct FeatureContext;
 struct SharedState;
@@ -57,8 +60,8 @@ public:
     // Line i of PresetList rebuilt from the local tables, for each line the list holds.
     QStringList LinesFromTables() const;
 
-    // The controls' handlers.
-    void PresetListClick();
+    // The controls' handlers. A click (or the keyboard's selection) on line `row`.
+    void PresetListClick(int row);
     void PresetListDoubleClick();
     void SavePreButClick();
     QCoro::Task<> SaveCurPreButClick();
@@ -77,16 +80,22 @@ private:
     std::optional<int> SelectedPreset() const;
     void ShowPreset(int n);
     void ApplyOneCameraLayout();
+    void MarkUnconfirmedLines();
 
     Link& link_;
     SharedState& shared_;
+    Messages& messages_;
+    QWidget* window_;
     PresetTables tables_;
+    // The presets whose reply came in the reload that runs or ran last.
+    std::bitset<kPresetCount> confirmed_;
 
     QListWidget* presetList_ = nullptr;
     std::array<QLabel*, 7> headings_{};  // Label2(7..13)
     DigitSpinner* panPreLed_ = nullptr;
     DigitSpinner* tiltPreLed_ = nullptr;
     QPushButton* clearPreBut_ = nullptr;
+    QLabel* progress_ = nullptr;  // "Reading Presets: 12 of 32" while the table is read
     Link::RouteToken route_;
     YieldOnce yield_;  // last: see yield_once.h
 };

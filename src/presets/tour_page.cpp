@@ -182,6 +182,10 @@ QWidget* BuildTourList(QWidget* parent, TourPage& p) {
                                        "From The Tour"),
                         kTourLineChars);
     layout->addWidget(p.ScriptList, 1);
+    p.loadProgress = new QLabel(box);
+    p.loadProgress->setObjectName(QStringLiteral("TourLoadProgress"));
+    p.loadProgress->setAccessibleDescription(QStringLiteral("Tour loading progress"));
+    layout->addWidget(p.loadProgress);
     return box;
 }
 

@@ -23,6 +23,7 @@ struct TourPage {
     std::array<QRadioButton*, 3> TourSel{};
     QButtonGroup* tourSelGroup = nullptr;
     QListWidget* ScriptList = nullptr;
+    QLabel* loadProgress = nullptr;  // "Loading Tour 2: 12 of 64" while a tour is read
     QListWidget* ScriptPreList = nullptr;
     std::array<QRadioButton*, 3> Option1{};  // Append, Insert, Replace
     QButtonGroup* modeGroup = nullptr;

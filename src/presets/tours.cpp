@@ -22,6 +22,7 @@
 #include "status/status_log.h"
 #include "widgets/help_files.h"
 #include "widgets/messages.h"
+#include "widgets/user_actions.h"
 
 namespace kvx {
 
@@ -47,11 +48,18 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
       help_(ctx.help),
       stop_(ctx),
       page_(BuildTourPage(ctx.sections.Get(Section::Tours))) {
-    for (int i = 0; i < kTours; ++i)
-        connect(page_.TourSel[std::size_t(i)], &QRadioButton::toggled, this,
-                [this, i](bool checked) { TourSelToggled(i, checked); });
-    connect(page_.ScriptPreList, &QListWidget::itemDoubleClicked, this, [this] { ScriptPreListDoubleClick(); });
-    connect(page_.ScriptList, &QListWidget::itemDoubleClicked, this, [this] { ScriptListDoubleClick(); });
+    // A click on the selected tour loads it again: the operator's way to refresh
+    // the list and the count.
+    for (int i = 0; i < kTours; ++i) OnOptionClick(page_.TourSel[std::size_t(i)], [this, i] { TourSelClick(i); });
+    // The keys do what the double-clicks do.
+    connect(page_.ScriptPreList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ScriptPreListDoubleClick(page_.ScriptPreList->row(item)); });
+    OnKeys(page_.ScriptPreList, {Qt::Key_Return, Qt::Key_Insert},
+           [this] { ScriptPreListDoubleClick(SelectedRow(page_.ScriptPreList)); });
+    connect(page_.ScriptList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ScriptListDoubleClick(page_.ScriptList->row(item)); });
+    OnKeys(page_.ScriptList, {Qt::Key_Return, Qt::Key_Delete},
+           [this] { ScriptListDoubleClick(SelectedRow(page_.ScriptList)); });
     connect(page_.WaitScroll, &QScrollBar::valueChanged, this,
             [this](int value) { page_.dwellCaption->setText(DwellCaption(value)); });
     connect(page_.VBlankCheck, &QCheckBox::toggled, this,
@@ -101,7 +109,17 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     // An entry reply of a load this one superseded may have arrived meanwhile.
     page_.ScriptList->clear();
     const int count = TourCount_;
+    // Cleared however the load ends; a newer load sets its own.
+    struct ProgressLine {
+        QLabel* label;
+        const int& latest;
+        int mine;
+        ~ProgressLine() {
+            if (latest == mine) label->clear();
+        }
+    } progressLine{page_.loadProgress, loadGeneration_, generation};
     for (int n = 0; n < count; ++n) {
+        page_.loadProgress->setText(QStringLiteral("Loading Tour %1: %2 of %3").arg(tour + 1).arg(n + 1).arg(count));
         std::vector<std::uint8_t> request{+C::CmdReadTourEntry, CurrentTour_, std::uint8_t(n)};
         const Reply entry = co_await link_.Request(std::move(request));
         // A damaged entry leaves its line out and the load goes on; a unit that
@@ -118,9 +136,8 @@ QCoro::Task<> Tours::StartupSelect() {
     co_await LoadTour(0);
 }
 
-void Tours::TourSelToggled(int tour, bool checked) {
-    if (!checked || selectingQuietly_) return;
-    LoadTour(tour);
+void Tours::TourSelClick(int tour) {
+    if (!selectingQuietly_) LoadTour(tour);
 }
 
 void Tours::EnterToursPage(const QStringList& presetLines) {
@@ -140,8 +157,7 @@ TourEntry Tours::EntryFromControls(int presetRow) const {
     return MakeTourEntry(presetRow, camera, BlankBetweenMoves_ != 0, page_.WaitScroll->value());
 }
 
-void Tours::ScriptPreListDoubleClick() {
-    const int preset = SelectedRow(page_.ScriptPreList);
+void Tours::ScriptPreListDoubleClick(int preset) {
     if (preset < 0) return;
     const TourEntry e = EntryFromControls(preset);
     const int row = SelectedRow(page_.ScriptList);
@@ -170,8 +186,7 @@ void Tours::ScriptPreListDoubleClick() {
     }
 }
 
-void Tours::ScriptListDoubleClick() {
-    const int row = SelectedRow(page_.ScriptList);
+void Tours::ScriptListDoubleClick(int row) {
     if (row < 0) return;
     SendWaitReload({+C::CmdDeleteTourEntry, CurrentTour_, std::uint8_t(row)});
 }

@@ -71,9 +71,12 @@ private:
     void DecodeTourEntryReply(std::span<const std::uint8_t> reply);
     void DecodeTourCountReply(std::span<const std::uint8_t> reply);
 
-    void TourSelToggled(int tour, bool checked);
-    void ScriptPreListDoubleClick();
-    void ScriptListDoubleClick();
+    // A TourSel click, or a change of the selection made by the program.
+    void TourSelClick(int tour);
+    // The preset of ScriptPreList row `preset` added to the tour in the chosen mode.
+    void ScriptPreListDoubleClick(int preset);
+    // Tour entry `row` deleted.
+    void ScriptListDoubleClick(int row);
     // Sends and waits for the reply (or its deadline), then reloads the tour.
     QCoro::Task<> SendWaitReload(std::vector<std::uint8_t> payload);
     void StopPressed();

@@ -114,14 +114,16 @@ void FactoryMechanics::BuildAlignment(QWidget* group) {
     label39_->setAccessibleName(QStringLiteral("Alignment result, first value"));
     label40_->setAccessibleName(QStringLiteral("Alignment result, second value"));
     grid->addWidget(initEncBut_, 0, 0);
-    grid->addWidget(label39_, 0, 1);
-    grid->addWidget(label40_, 0, 2);
+    // The results say what they are: the captions sit beside them.
+    grid->addWidget(setup::MakeLabel(group, nullptr, QStringLiteral("Result:")), 0, 1);
+    grid->addWidget(label39_, 0, 2);
+    grid->addWidget(label40_, 0, 3);
     alignView_ = ProcedureRunner::MakeView(group, QStringLiteral("Encoder alignment"));
     alignView_.progress->setObjectName(QStringLiteral("AlignProgress"));
     alignView_.giveUp->setObjectName(QStringLiteral("AlignGiveUpBut"));
     grid->addWidget(alignView_.progress, 1, 0);
     grid->addWidget(alignView_.giveUp, 1, 1);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 1);
     connect(initEncBut_, &QPushButton::clicked, this, [this] { InitialEncoderAlign(); });
     // One procedure at a time, whichever page started it.
     connect(&procedures_, &ProcedureRunner::runningChanged, initEncBut_,

@@ -69,7 +69,10 @@ void SetupMechanics::Build(QWidget* section) {
     tIndex_->setAccessibleName(QStringLiteral("Tilt index reading"));
     pIndex_->setMinimumWidth(70);
     row->addWidget(encHomeBut_);
+    // The readings say what they are: the captions sit beside them.
+    row->addWidget(setup::MakeLabel(homingBox_, nullptr, QStringLiteral("Pan index:")));
     row->addWidget(pIndex_);
+    row->addWidget(setup::MakeLabel(homingBox_, nullptr, QStringLiteral("Tilt index:")));
     row->addWidget(tIndex_, 1);
     homingView_ = ProcedureRunner::MakeView(homingBox_, QStringLiteral("Homing cycle"));
     homingView_.progress->setObjectName(QStringLiteral("HomingProgress"));

@@ -20,6 +20,7 @@
 #include "status/startup_registry.h"
 #include "status/status_log.h"
 #include "widgets/controls.h"
+#include "widgets/user_actions.h"
 
 namespace kvx {
 
@@ -145,8 +146,10 @@ QWidget* UnitIdentity::BuildHeater(QWidget* parent) {
         heatOp_[i] = op;
         const auto mode = std::uint8_t(i);
         // A selection made by the decoder finds SettingsLive false and sends nothing.
-        connect(op, &QRadioButton::toggled, this, [this, mode](bool on) {
-            if (on && shared_.SettingsLive) Send({+C::CmdHeater, mode});
+        // A click on the mode already shown sends it again: the unit may have
+        // changed since its last reply, and the operator's click is what counts.
+        OnOptionClick(op, [this, mode] {
+            if (shared_.SettingsLive) Send({+C::CmdHeater, mode});
         });
         if (i < 3) grid->addWidget(op, int(i), 0);
     }

@@ -45,9 +45,6 @@ ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& mess
       shared_(shared),
       startup_(startup),
       view_(std::move(view)) {
-    yieldTimer_.setSingleShot(true);
-    yieldTimer_.setInterval(0);
-    connect(&yieldTimer_, &QTimer::timeout, this, [this] { yielded_.Fire(true); });
     timer1_.setTimerType(Qt::PreciseTimer);
     timer1_.setInterval(kConnectDelayMs);
     connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -71,14 +68,10 @@ void ConnectionSequence::Cancel() {
     running_ = false;
     timer1_.stop();
     answer_.Fire(false);
-    yieldTimer_.stop();
-    yielded_.Fire(false);
+    yield_.Cancel();
 }
 
-QCoro::Task<> ConnectionSequence::Yield() {
-    yieldTimer_.start();
-    co_await yielded_.Wait();
-}
+QCoro::Task<> ConnectionSequence::Yield() { co_await yield_.Once(); }
 
 void ConnectionSequence::Abandon() {
     // The link already shows the broken-link picture; link failures raise no box.
@@ -101,6 +94,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     sinceStart.start();
     const PortSettings settings = view_.settings();
     const QString device = view_.deviceFor(settings.PortNumber);
+    failure_.clear();
     timer1_.stop();
     answer_.Fire(false);
     if (!link_.Open(device, settings.BaudRate)) {
@@ -131,6 +125,10 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     const bool answered = co_await answer_.Wait();
     if (generation != generation_) co_return;
     if (!answered || delayFlag_ || !link_.IsOpen()) {
+        failure_ = QStringLiteral("no answer from %1 at %2 in %3 s")
+                       .arg(device)
+                       .arg(settings.BaudRate)
+                       .arg(double(kConnectDelayMs) / 1000.0, 0, 'f', 1);
         Fail();
         co_return;
     }
@@ -182,6 +180,7 @@ void ConnectionSequence::Fail() {
 }
 
 void ConnectionSequence::ShowOpenFailure(int port, const QString& device) {
+    failure_ = QStringLiteral("could not open %1: %2").arg(device, link_.Port().ErrorString());
     messages_.Warning(view_.window, QStringLiteral("Could Not Open COM%1").arg(port),
                       QStringLiteral("There was a problem opening the serial port. Please check your port "
                                      "selection under 'Port' and try again."),

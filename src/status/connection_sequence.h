@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "link/trigger.h"
+#include "link/yield_once.h"
 #include "status/live_status.h"
 #include "status/settings_file.h"
 #include "status/startup_registry.h"
@@ -50,6 +51,9 @@ public:
 
     QTimer& Timer1() { return timer1_; }
     bool Running() const { return running_; }
+    // Why the last Start did not go online, in a few words ("no answer from
+    // /dev/ttyS0 at 9600 in 2.5 s"); empty after one that did.
+    const QString& FailureReason() const { return failure_; }
 
     // The Start button's click: runs the whole sequence.
     void StartButClick();
@@ -84,10 +88,10 @@ private:
     ConnectionView view_;
     QTimer timer1_;
     Trigger answer_;
-    QTimer yieldTimer_;
-    Trigger yielded_;
+    YieldOnce yield_;
     bool delayFlag_ = false;
     bool running_ = false;
+    QString failure_;
     int generation_ = 0;
 };
 

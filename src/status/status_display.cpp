@@ -62,6 +62,7 @@ StatusDisplay::StatusDisplay(Link& link, SharedState& shared, QWidget* panel, QW
                           CommandCode::CmdMoveDelta, CommandCode::CmdMoveCenter, CommandCode::CmdMoveHome,
                           CommandCode::CmdMoveAbsoluteZF},
                          [this](std::span<const std::uint8_t> reply) { DecodeStatusReply(reply); });
+    connect(&link_, &Link::portFailed, this, [this] { SetLive(false); });
     connect(&link_, &Link::replyHandled, this, [this] {
         UpdateGauge();
         UpdateIndicators();
@@ -292,11 +293,20 @@ void StatusDisplay::ApplyOneCameraLayout() {
 
 // ---- live updates
 
+void StatusDisplay::SetLive(bool live) {
+    if (live_ == live) return;
+    live_ = live;
+    // Dimmed, the numbers read as the last ones known, not as the unit's now.
+    for (LedDisplay* led : {panPosLed_, tiltPosLed_, pDesLed_, tDesLed_}) led->setEnabled(live);
+    for (LedDisplay* led : lensLeds_) led->setEnabled(live);
+}
+
 void StatusDisplay::DecodeStatusReply(std::span<const std::uint8_t> payload) {
     QString problem;
     const auto reply = ParseStatusReply(payload, &problem);
     if (!problem.isEmpty()) qCWarning(lcStatus).noquote() << problem;
     if (!reply) return;  // too short to trust: the display keeps its last values
+    SetLive(true);
 
     LiveStatus& s = shared_.status;
     s.PanStatus = reply->PanStatus;

@@ -74,6 +74,9 @@ private:
     float panBandExtent_ = 0;
     float tiltBandExtent_ = 0;
 
+    // Lit while status replies come; dimmed after a lost link until the next one.
+    void SetLive(bool live);
+    bool live_ = true;
     LedDisplay* panPosLed_ = nullptr;
     LedDisplay* tiltPosLed_ = nullptr;
     LedDisplay* pDesLed_ = nullptr;

@@ -24,6 +24,8 @@ QString LinkStatusText(const LinkStatusInfo& i) {
     QStringList parts;
     if (i.state == LinkState::LinkLost) {
         parts << QStringLiteral("Link lost: %1").arg(i.lostReason) << QStringLiteral("press Start to reconnect");
+    } else if (i.state == LinkState::Offline && !i.failure.isEmpty()) {
+        parts << QStringLiteral("Offline: %1").arg(i.failure);
     } else {
         parts << LinkStateName(i.state);
     }
@@ -39,7 +41,7 @@ QString LinkStatusText(const LinkStatusInfo& i) {
                      .arg(m.good)
                      .arg(m.bad)
                      .arg(m.timeouts)
-                     .arg(m.Unanswered());
+                     .arg(m.Unanswered(i.awaiting));
         parts << (i.msSinceGood < 0
                       ? QStringLiteral("no good reply yet")
                       : QStringLiteral("last good reply %1 s ago").arg(double(i.msSinceGood) / 1000.0, 0, 'f', 1));
@@ -73,6 +75,8 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
         lostReason_.clear();
         replyingId_ = -1;
         goodAtStart_ = health_.TotalGood();
+        health_.Reset();
+        failure_.clear();
         timer_.start();
         Refresh();
     });
@@ -82,6 +86,7 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
     });
     connect(&connection_, &ConnectionSequence::connectionFailed, this, [this] {
         online_ = false;
+        failure_ = connection_.FailureReason();
         Refresh();
     });
     connect(&link_, &Link::portFailed, this, [this](const QString& reason) {
@@ -118,6 +123,8 @@ void LinkStatusBar::Refresh() {
     info.unitId = link_.UnitId();
     info.replyingId = replyingId_;
     info.minute = health_.LastMinute();
+    info.awaiting = open && link_.Timer4().isActive() ? 1 : 0;
+    info.failure = failure_;
     info.noGoodReply = health_.TotalGood() == goodAtStart_;
     // The age of a reply from before this Start would say nothing about this line.
     info.msSinceGood = info.noGoodReply ? -1 : health_.MsSinceGoodReply();

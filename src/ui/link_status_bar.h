@@ -37,6 +37,8 @@ struct LinkStatusInfo {
     std::uint64_t droppedBytes = 0;  // line noise without an ETX, dropped since the program started
     QString lostReason;
     QString pendingChoice;     // the menus' choice when it differs from what is open
+    int awaiting = 0;          // frames whose reply may still come
+    QString failure;           // why the last Start did not go online
 };
 
 QString LinkStateName(LinkState state);
@@ -71,6 +73,7 @@ private:
     qint32 baud_ = 0;
     bool online_ = false;
     QString lostReason_;
+    QString failure_;
     int replyingId_ = -1;
     std::uint64_t goodAtStart_ = 0;
 };

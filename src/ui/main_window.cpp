@@ -75,8 +75,21 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The frame is known, and the column laid out, only once the window is mapped.
     QTimer::singleShot(0, this, [this] {
         KeepOnScreen(this);
-        ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
+        for (int i = 0; i < tabs_->count(); ++i) MakeKeyboardReachable(tabs_->widget(i));
+        ApplyTabOrder();
     });
+}
+
+// Tab follows what the page and the column show now: a layout that hid or
+// showed controls since (one camera, the factory page unlocked) is taken in.
+bool MainWindow::focusNextPrevChild(bool next) {
+    ApplyTabOrder();
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+void MainWindow::ApplyTabOrder() {
+    ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
+    ApplyPageOrder(tabs_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

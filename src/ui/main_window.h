@@ -55,11 +55,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static constexpr QSize kDefaultSize{1180, 820};
     void Load();
     void FitLayout();
+    void ApplyTabOrder();
     void BuildMenus();
     void BuildWindow();
     ConnectionView MakeConnectionView();

@@ -17,6 +17,8 @@ QScrollArea* ScrollingPage(QWidget* content, QWidget* parent, const QString& wha
     auto* scroll = new QScrollArea(parent);
     scroll->verticalScrollBar()->setAccessibleName(QStringLiteral("Scroll %1 up and down").arg(what));
     scroll->horizontalScrollBar()->setAccessibleName(QStringLiteral("Scroll %1 sideways").arg(what));
+    // The area scrolls to the control that takes the focus; it is no Tab stop itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);

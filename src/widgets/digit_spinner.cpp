@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ DigitSpinner::DigitSpinner(const QString& ledName, const QString& buttonName, QW
     led_->setObjectName(ledName);
     led_->setMinimumSize(kCells * 22, 44);
     led_->setValue(0.0);
+    // The display is where a value is typed.
+    led_->setFocusPolicy(Qt::StrongFocus);
+    led_->setAccessibleDescription(QStringLiteral("Type a value and press Return; Escape undoes the typing"));
     led_->installEventFilter(this);
     grid->addWidget(led_, 0, 0);
 
@@ -124,6 +128,19 @@ double DigitSpinner::Stepped(double value, int index, bool up, const Bounds& bou
     return value;
 }
 
+double DigitSpinner::Typed(double typed, const Bounds& bounds) {
+    double value = typed;
+    if (bounds.maximum) {
+        const double maximum = Effective(*bounds.maximum, bounds.precision);
+        if (AsSingle(value) > maximum) value = maximum;
+    }
+    if (bounds.minimum) {
+        const double minimum = Effective(*bounds.minimum, bounds.precision);
+        if (AsSingle(value) < minimum) value = minimum;
+    }
+    return std::clamp(value, kWireMinimum, kWireMaximum);
+}
+
 void DigitSpinner::spinUp(int index) { setValue(Stepped(value(), index, true, bounds())); }
 
 void DigitSpinner::spinDown(int index) { setValue(Stepped(value(), index, false, bounds())); }
@@ -156,8 +173,102 @@ void DigitSpinner::resizeEvent(QResizeEvent* event) {
 }
 
 bool DigitSpinner::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == led_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeButtons();
+    if (watched != led_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+        placeButtons();
+        break;
+    case QEvent::ShortcutOverride: {
+        // While typing, Return and Escape end the entry rather than reach a
+        // window shortcut (Escape is Stop); a digit is always the entry's.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ending = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if ((typing() && ending) || (!ending && typeKey(QKeyEvent(QEvent::None, key->key(), key->modifiers(), key->text()))))
+            event->accept();
+        break;
+    }
+    case QEvent::KeyPress:
+        if (typeKey(*static_cast<QKeyEvent*>(event))) return true;
+        break;
+    case QEvent::FocusOut:
+        applyTyped();
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// Digits, one point, a sign and Backspace build the entry; a key event of type
+// None only asks whether the key is one of these.
+bool DigitSpinner::typeKey(const QKeyEvent& key) {
+    const bool ask = key.type() == QEvent::None;
+    if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier) return false;
+    const int k = key.key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (!typing()) return false;
+        if (!ask) applyTyped();
+        return true;
+    }
+    if (k == Qt::Key_Escape) {
+        if (!typing()) return false;
+        if (!ask) dropTyped();
+        return true;
+    }
+    const QString text = key.text();
+    const QChar c = text.size() == 1 ? text.front() : QChar();
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool point = c == QLatin1Char('.') || c == QLatin1Char(',');
+    const bool minus = c == QLatin1Char('-');
+    const bool back = k == Qt::Key_Backspace;
+    if (!digit && !point && !minus && !back) return false;
+    if (ask) return true;
+
+    // The first key replaces the value shown, as typing over a selected field;
+    // Backspace edits it instead.
+    QString t = typed_.value_or(back ? led_->text() : QString());
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    QString digits = negative ? t.mid(1) : t;
+    const qsizetype at = digits.indexOf(QLatin1Char('.'));
+    if (back) {
+        digits.chop(1);
+    } else if (minus) {
+        t = (negative ? QString() : QStringLiteral("-")) + digits;
+        typed_ = t;
+        led_->showTyped(t);
+        return true;
+    } else if (point) {
+        if (at < 0) digits += digits.isEmpty() ? QStringLiteral("0.") : QStringLiteral(".");
+    } else if (at >= 0 ? digits.size() - at <= 2 : digits.size() < 5) {
+        // Hundredths at most, and no more whole degrees than the wire holds.
+        digits += c;
+    }
+    t = (negative ? QStringLiteral("-") : QString()) + digits;
+    typed_ = t;
+    led_->showTyped(t);
+    return true;
+}
+
+void DigitSpinner::applyTyped() {
+    if (!typed_) return;
+    bool ok = false;
+    const double typed = typed_->toDouble(&ok);  // C locale: the point is '.'
+    typed_.reset();
+    // Nothing but a sign or a point typed: nothing to apply.
+    if (!ok) {
+        led_->showValue();
+        return;
+    }
+    const double before = value();
+    setValue(Typed(typed, bounds()));
+    // The same value typed again shows it as the value again.
+    if (value() == before) led_->showValue();
+}
+
+void DigitSpinner::dropTyped() {
+    typed_.reset();
+    led_->showValue();
 }
 
 // Each button under its own digit: hundreds under the third integer digit from

@@ -16,6 +16,12 @@
 // precision. Whatever the bounds, a step never carries the value outside what
 // the wire can hold (-83886.08 .. 83886.07, 24-bit hundredths): past it the
 // destination would wrap to the opposite sign. setValue() does not clamp.
+//
+// The display also takes typed digits once it has the keyboard (Tab or a click):
+// digits, one point (or comma), '-' to change the sign, Backspace. Return, or
+// the focus leaving, applies the typed value within the bounds (both of them,
+// and the wire's range); Escape drops it and shows the value again. So
+// "123.45" Return is seven key presses.
 
 #include <QWidget>
 
@@ -23,6 +29,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QPushButton;
 
 namespace kvx {
@@ -76,6 +83,12 @@ public:
     // The value after one step of button `index`, up or down: the arithmetic of a
     // click, for callers and tests that do not need the widget.
     static double Stepped(double value, int index, bool up, const Bounds& bounds);
+    // The value a typed entry of `typed` degrees applies: inside both bounds (as a
+    // step compares them) and the wire's range.
+    static double Typed(double typed, const Bounds& bounds);
+
+    // Whether digits typed on the display are waiting for Return.
+    bool typing() const { return typed_.has_value(); }
 
 public slots:
     void spinUp(int index);
@@ -91,6 +104,10 @@ protected:
 
 private:
     void placeButtons();
+    // A key on the display; true when it was the entry's.
+    bool typeKey(const QKeyEvent& key);
+    void applyTyped();
+    void dropTyped();
 
     LedDisplay* led_ = nullptr;
     std::array<SpinButton*, kButtonCount> buttons_{};
@@ -98,6 +115,7 @@ private:
     QPushButton* clear_ = nullptr;
     Bounds bounds_;
     std::function<Bounds()> source_;
+    std::optional<QString> typed_;  // the digits typed so far, while typing
 };
 
 }  // namespace kvx

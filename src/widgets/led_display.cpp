@@ -125,6 +125,19 @@ void LedDisplay::refresh() {
     if (shown.startsWith(QLatin1Char('-')) && QStringView(shown).mid(1).toDouble() == 0.0)
         shown.remove(0, 1);
     if (shown == text_) return;
+    show(shown);
+}
+
+void LedDisplay::showTyped(const QString& typed) {
+    if (typed != text_) show(typed);
+}
+
+void LedDisplay::showValue() {
+    text_.clear();
+    refresh();
+}
+
+void LedDisplay::show(const QString& shown) {
     text_ = shown;
     // QLCDNumber silently drops digits that do not fit; widen instead, so a number is
     // never shown wrong.
@@ -132,6 +145,7 @@ void LedDisplay::refresh() {
     const int needed = int(text_.size()) - points;
     if (needed > digitCount()) setDigitCount(needed);
     display(text_);
+    update();
 
     QAccessibleValueChangeEvent event(this, value_);
     QAccessible::updateAccessibility(&event);
@@ -147,9 +161,12 @@ void LedDisplay::paintEvent(QPaintEvent*) {
     const QColor unlit = QColor::fromRgbF(face.redF() * 0.9f + lit.redF() * 0.1f,
                                           face.greenF() * 0.9f + lit.greenF() * 0.1f,
                                           face.blueF() * 0.9f + lit.blueF() * 0.1f);
-    p.setPen(QPen(palette().color(QPalette::Mid), 1));
+    // An entry that has the keyboard says so with a highlighted frame.
+    const bool focused = hasFocus();
+    p.setPen(QPen(palette().color(focused ? QPalette::Highlight : QPalette::Mid), focused ? 2 : 1));
     p.setBrush(face);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const double inset = focused ? 1.0 : 0.5;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 3, 3);
 
     std::vector<Cell> cells;
     for (QChar c : text_) {

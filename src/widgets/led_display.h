@@ -38,11 +38,17 @@ public:
     // The characters shown, e.g. "-83886.08"; also what assistive technology reads.
     QString text() const { return text_; }
 
+    // Shows `typed` (digits, a sign, a point) in place of the value while an
+    // entry is being typed; value() stays as it was. showValue() goes back.
+    void showTyped(const QString& typed);
+    void showValue();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
+    void show(const QString& shown);
 
     double value_ = 0.0;
     int decimals_ = 2;

@@ -30,18 +30,17 @@ bool Checked(const WindowRig& rig, const char* name) {
     return b && b->isChecked();
 }
 
-void Choose(QComboBox* combo, const QString& item) {
+bool Choose(QComboBox* combo, const QString& item) {
     const int index = combo->findText(item);
-    QVERIFY2(index >= 0, qPrintable(item));
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    if (index < 0) qWarning("no item %s", qPrintable(item));
+    return index >= 0 && ChooseItem(combo, index);
 }
 
-// Sends the TX box of `camera` as it stands.
-void Send(const WindowRig& rig, int camera, const QString& text, bool hex) {
+// Sends `text` from the TX box of `camera` in the mode chosen by its option.
+bool Send(const WindowRig& rig, int camera, const QString& text, bool hex) {
     rig.Find<QLineEdit>(QStringLiteral("TXBox(%1)").arg(camera))->setText(text);
-    rig.Find<QRadioButton>(QStringLiteral("%1(%2)").arg(hex ? "HexOp1" : "AscOp1").arg(camera))->setChecked(true);
-    rig.Find<QAbstractButton>(QStringLiteral("SendBut(%1)").arg(camera))->click();
+    return rig.Click(QStringLiteral("%1(%2)").arg(hex ? "HexOp1" : "AscOp1").arg(camera)) &&
+           rig.Click(QStringLiteral("SendBut(%1)").arg(camera));
 }
 
 }  // namespace
@@ -77,13 +76,13 @@ private slots:
         auto* rx1 = rig.Find<QLabel>("RXLabel(0)");
         auto* rx2 = rig.Find<QLabel>("RXLabel(1)");
         QCOMPARE(rx1->text(), QString("Incoming"));
-        Send(rig, 0, "1b 4a 0a", true);
+        QVERIFY(Send(rig, 0, "1b 4a 0a", true));
         QTRY_COMPARE_WITH_TIMEOUT(rx1->text(), QString("1B4AA"), 3000);
-        Send(rig, 1, "Hello", false);
+        QVERIFY(Send(rig, 1, "Hello", false));
         QTRY_COMPARE_WITH_TIMEOUT(rx2->text(), QString("Hello"), 3000);
         // The display follows the mode the bytes arrive in.
-        rig.Find<QRadioButton>("AscOp1(0)")->setChecked(true);
-        Send(rig, 0, "OK", false);
+        QVERIFY(rig.Click("AscOp1(0)"));
+        QVERIFY(Send(rig, 0, "OK", false));
         QTRY_COMPARE_WITH_TIMEOUT(rx1->text(), QString("OK"), 3000);
     }
 
@@ -103,11 +102,11 @@ private slots:
         WindowRig rig;
         QVERIFY(rig.GoOnline());
         QTRY_VERIFY_WITH_TIMEOUT(Checked(rig, "NumDisCheck"), 3000);
-        for (int i = 0; i < clicks; ++i) rig.Find<QAbstractButton>(control)->click();
-        if (!setButton.isEmpty()) rig.Find<QAbstractButton>(setButton)->click();
+        for (int i = 0; i < clicks; ++i) QVERIFY(rig.Click(control));
+        if (!setButton.isEmpty()) QVERIFY(rig.Click(setButton));
         if (control == "BaudLabel1") QCOMPARE(Text(rig, "BaudLabel1"), QString("Dis"));
-        Send(rig, 0, "41", true);
-        Send(rig, 1, "42", true);
+        QVERIFY(Send(rig, 0, "41", true));
+        QVERIFY(Send(rig, 1, "42", true));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Find<QLabel>("RXLabel(1)")->text(), QString("42"), 3000);
         QCOMPARE(rig.Find<QLabel>("RXLabel(0)")->text(), QString("Incoming"));
     }
@@ -118,15 +117,16 @@ private slots:
         QVERIFY(rig.GoOnline());
         rig.window->features().Find<CameraPassThrough>()->SetControlListFolder(QStringLiteral(KVX_PROGRAM_DIR));
         auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
-        rig.Find<QAbstractButton>("CamTypeBut(0)")->click();
+        QVERIFY(rig.Click("CamTypeBut(0)"));
         QVERIFY(combo->findText("Demo-Hex-Camera.CCL") >= 0);
         QVERIFY(combo->findText("Demo-Text-Camera.CCL") >= 0);
-        Choose(combo, "Demo-Text-Camera.CCL");
+        QVERIFY(Choose(combo, "Demo-Text-Camera.CCL"));
         QCOMPARE(Text(rig, "Label26(0)"), QString("Demo Text Camera (Invented Protocol)"));
-        Choose(combo, "Site Title");
+        QVERIFY(Choose(combo, "Site Title"));
         QVERIFY(Checked(rig, "AscOp1(0)"));
-        rig.Find<QCheckBox>("CRCheck(0)")->setChecked(true);
-        rig.Find<QAbstractButton>("SendBut(0)")->click();
+        QVERIFY(rig.Click("CRCheck(0)"));
+        QVERIFY(Checked(rig, "CRCheck(0)"));
+        QVERIFY(rig.Click("SendBut(0)"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Find<QLabel>("RXLabel(0)")->text(), QString("TITLE KVX, SITE 7\r"), 3000);
         QVERIFY(rig.messages.boxes.isEmpty());
     }

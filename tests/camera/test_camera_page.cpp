@@ -25,11 +25,6 @@ QString Text(const CameraRig& rig, const QString& name) {
     return QStringLiteral("<no %1>").arg(name);
 }
 
-// What the operator's choice in a drop-down list does.
-void Choose(QComboBox* combo, int index) {
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 QStringList Items(QComboBox* combo) {
     QStringList items;
@@ -150,8 +145,9 @@ private slots:
         QVERIFY(txBox);
         QCOMPARE(txBox->text(), QString("Outgoing"));
         txBox->setText(box);
-        if (text) rig.Find<QRadioButton>(QStringLiteral("AscOp1(%1)").arg(camera))->setChecked(true);
-        rig.Find<QCheckBox>(QStringLiteral("CRCheck(%1)").arg(camera))->setChecked(cr);
+        if (text) QVERIFY(rig.Click(QStringLiteral("AscOp1(%1)").arg(camera)));
+        if (cr) QVERIFY(rig.Click(QStringLiteral("CRCheck(%1)").arg(camera)));
+        QCOMPARE(rig.Find<QCheckBox>(QStringLiteral("CRCheck(%1)").arg(camera))->isChecked(), cr);
         QVERIFY(rig.Click(QStringLiteral("SendBut(%1)").arg(camera)));
         QCOMPARE(rig.Sent(), sent.isEmpty() ? QStringList{} : QStringList{sent});
         QTEST(txBox->text(), "boxAfter");
@@ -167,18 +163,17 @@ private slots:
     void formatOptionsAndCarriageReturn() {
         CameraRig rig;
         auto* hex = rig.Find<QRadioButton>("HexOp1(1)");
-        auto* ascii = rig.Find<QRadioButton>("AscOp1(1)");
         auto* cr = rig.Find<QCheckBox>("CRCheck(1)");
         QVERIFY(hex->isChecked());
         QVERIFY(!cr->isChecked());
         QCOMPARE(rig.window.Shared().CameraHex, (std::array<bool, 2>{true, true}));
-        cr->click();  // refused with Hex
+        QVERIFY(rig.Click("CRCheck(1)"));  // refused with Hex
         QVERIFY(!cr->isChecked());
-        ascii->click();
+        QVERIFY(rig.Click("AscOp1(1)"));
         QCOMPARE(rig.window.Shared().CameraHex, (std::array<bool, 2>{true, false}));
-        cr->click();
+        QVERIFY(rig.Click("CRCheck(1)"));
         QVERIFY(cr->isChecked());
-        hex->click();  // Hex takes the CR away
+        QVERIFY(rig.Click("HexOp1(1)"));  // Hex takes the CR away
         QVERIFY(!cr->isChecked());
         QCOMPARE(rig.window.Shared().CameraHex, (std::array<bool, 2>{true, true}));
         QVERIFY(rig.Find<QRadioButton>("HexOp1(0)")->isChecked());
@@ -214,28 +209,28 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable("control list not loaded: " + folder.filePath("BIG.CCL") +
                                         " Is Too Large For A CCL File"));
-        Choose(combo, 2);
+        QVERIFY(ChooseItem(combo, 2));
         QCOMPARE(Text(rig, "Label26(0)"), QString("BIG.CCL Is Too Large For A CCL File"));
         QCOMPARE(combo->count(), 3);
 
-        Choose(combo, 1);
+        QVERIFY(ChooseItem(combo, 1));
         QCOMPARE(Text(rig, "Label26(0)"), QString("Hex Cam"));
         QCOMPARE(Items(combo), (QStringList{"Zoom In, Fast", "Home", "Low"}));
-        rig.Find<QCheckBox>("CRCheck(0)")->setChecked(false);
-        rig.Find<QRadioButton>("AscOp1(0)")->setChecked(true);
-        Choose(combo, 0);
+        QVERIFY(rig.Click("AscOp1(0)"));
+        QVERIFY(!rig.Find<QCheckBox>("CRCheck(0)")->isChecked());
+        QVERIFY(ChooseItem(combo, 0));
         QVERIFY(rig.Find<QRadioButton>("HexOp1(0)")->isChecked());
         QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("a0 21 ff"));
         QVERIFY(rig.Sent().isEmpty());  // nothing goes until TX
         QVERIFY(rig.Click("SendBut(0)"));
         QCOMPARE(rig.Sent(), QStringList{"62 03 A0 21 FF"});
-        Choose(combo, 2);  // lower-case h is text
+        QVERIFY(ChooseItem(combo, 2));  // lower-case h is text
         QVERIFY(rig.Find<QRadioButton>("AscOp1(0)")->isChecked());
         QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("41"));
 
         // A shorter list: its rows only can be chosen.
         QVERIFY(rig.Click("CamTypeBut(0)"));
-        Choose(combo, 0);
+        QVERIFY(ChooseItem(combo, 0));
         QCOMPARE(Items(combo), QStringList{"Only"});
         emit combo->activated(2);
         QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("41"));
@@ -254,7 +249,7 @@ private slots:
     void lensConfiguration() {
         CameraRig rig;
         // Before any settings reply a check box edits nothing.
-        rig.Find<QCheckBox>("Lens1Check(6)")->click();
+        QVERIFY(rig.Click("Lens1Check(6)"));
         QVERIFY(rig.Click("SetLensBut"));
         QCOMPARE(rig.Sent(), QStringList{"61 00 00 00 00 00 00"});
 
@@ -275,13 +270,17 @@ private slots:
         QVERIFY(rig.Click("GetLensBut"));
         QCOMPARE(rig.Sent(), (QStringList{"61 0F 10 20 48 05 FF", "61 80 10 20 48 05 FF"}));
 
-        rig.Find<SpinButton>("FocusMinSpin(1)")->stepUp();
-        rig.Find<SpinButton>("ZoomMinSpin(1)")->stepUp();
-        rig.Find<SpinButton>("ZoomMinSpin(0)")->stepDown();
+        const auto spin = [&rig](const char* name, SpinButton::Half half) {
+            auto* b = rig.Find<SpinButton>(QString::fromLatin1(name));
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->halfRect(half).center());
+        };
+        spin("FocusMinSpin(1)", SpinButton::Half::Up);
+        spin("ZoomMinSpin(1)", SpinButton::Half::Up);
+        spin("ZoomMinSpin(0)", SpinButton::Half::Down);
         QCOMPARE(Text(rig, "FocusMinLabel(1)"), QString("255"));
         QCOMPARE(Text(rig, "ZoomMinLabel(1)"), QString("6"));
-        rig.Find<QCheckBox>("Lens2Check(5)")->click();
-        rig.Find<QCheckBox>("Lens1Check(1)")->click();
+        QVERIFY(rig.Click("Lens2Check(5)"));
+        QVERIFY(rig.Click("Lens1Check(1)"));
         QVERIFY(rig.Sent().isEmpty());
         QVERIFY(rig.Click("SetLensBut"));
         QCOMPARE(rig.Sent(), QStringList{"61 0D 0F 20 68 06 FF"});

@@ -31,6 +31,11 @@ QStringList CheckedOf(const CameraRig& rig, const QStringList& names) {
 const QStringList kVideoChecks = {"PALCheck", "BlankCheck(0)", "BlankCheck(1)", "OSDOnCheck", "PALCheck2",
                                   "CamPwrCheck(0)", "CamPwrCheck(1)", "LCamPwrCheck(0)", "LCamPwrCheck(1)"};
 
+// Shown only in the one-camera layout.
+bool OneCameraControl(const QString& name) {
+    return QStringList{"OSDOnCheck", "PALCheck2", "GetVidBut2", "InitVModeBut"}.contains(name);
+}
+
 QStringList Options(const char* name, int count) {
     QStringList out;
     for (int i = 0; i < count; ++i) out << QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(i);
@@ -82,6 +87,9 @@ private slots:
         QTest::addColumn<QString>("sent");
         // after 64 3B 0C: routing 3, PAL, both blanked, both cameras powered
         QTest::newRow("VidOption(5)") << "VidOption(5)" << "64 3D 0C";
+        // a click on the option already selected sends what the page shows
+        QTest::newRow("VidOption(3) again") << "VidOption(3)" << "64 3B 0C";
+        QTest::newRow("LVidOption(2) again") << "LVidOption(2)" << "63 00";
         QTest::newRow("BlankCheck(0) off") << "BlankCheck(0)" << "64 2B 0C";
         QTest::newRow("BlankCheck(1) off") << "BlankCheck(1)" << "64 1B 0C";
         QTest::newRow("PALCheck off") << "PALCheck" << "64 33 0C";
@@ -104,6 +112,7 @@ private slots:
         QFETCH(QString, sent);
         CameraRig rig;
         rig.Reply("64 3B 0C");
+        if (OneCameraControl(control)) rig.OneCamera();
         QVERIFY(rig.Click(control));
         QCOMPARE(rig.Sent(), QStringList{sent});
     }
@@ -119,6 +128,7 @@ private slots:
     void oneCameraStore() {
         CameraRig rig;
         rig.Live();
+        rig.OneCamera();
         QVERIFY(rig.Click("OSDOnCheck"));
         QVERIFY(rig.Click("InitVModeBut"));
         QCOMPARE(rig.Sent(), (QStringList{"64 01 04", "64 41 04"}));
@@ -165,6 +175,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, sent);
         CameraRig rig;
+        if (OneCameraControl(control)) rig.OneCamera();
         if (auto* scroll = rig.Find<QScrollBar>(control)) scroll->setValue(4);
         else QVERIFY(rig.Click(control));
         QCOMPARE(rig.Sent(), sent.isEmpty() ? QStringList{} : QStringList{sent});

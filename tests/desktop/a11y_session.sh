@@ -18,21 +18,18 @@ for need in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher; do
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "pyatspi is missing: run scripts/install-deps.sh" >&2; exit 1; }
 
-# A free display number: Xvfb refuses one that is taken, so try a few.
+# Xvfb picks a free display itself and writes its number once it accepts
+# connections, so a loaded machine only makes the wait longer (up to 30 s).
 work=$(mktemp -d)
 xvfb=""
 cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-for _ in 1 2 3 4 5 6 7 8; do
-  n=$(( 200 + RANDOM % 500 ))
-  [ -e "/tmp/.X${n}-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-  xvfb=""
-done
-[ -n "$xvfb" ] || { echo "no virtual X server could start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 1 300); do [ -s "$work/display" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+n=$(tr -dc '0-9' <"$work/display" 2>/dev/null || true)
+[ -n "$n" ] || { echo "no virtual X server could start" >&2; cat "$work/xvfb.log" >&2; xvfb=""; exit 1; }
+export DISPLAY=":$n"
 
 export KVX_A11Y_PYTHON=$python KVX_A11Y_WORK=$work
 dbus-run-session -- bash -c '

@@ -2,7 +2,7 @@
 // MotionRig: the main window on a FakeSerialPort whose link is open but whose poll
 // timer does not run: a test calls Tick() for each 100 ms tick and reads the frame
 // that tick wrote, so what a pad or button leaves for the unit is seen on the wire.
-//   MotionRig rig(0);                        // shown on page 0 ("Jog")
+//   MotionRig rig(0);                        // shown on page 0 ("Jog"), chosen by its tab
 //   rig.Pads().EnterJog();
 //   QTest::mousePress(rig.Find<QWidget>("JogBox"), Qt::LeftButton, {}, {0, 0});
 //   QCOMPARE(rig.Tick(), PollFrame(...));
@@ -18,6 +18,7 @@
 #include "motion/jog_pads.h"
 #include "motion/moves.h"
 #include "support/fake_serial_port.h"
+#include "support/hand.h"
 #include "support/hex.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
@@ -30,9 +31,9 @@ struct MotionRig {
     explicit MotionRig(int page) {
         window.link().Open(QStringLiteral("fake"), 9600);
         window.Tabs()->setEnabled(true);
-        window.Tabs()->setCurrentIndex(page);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ClickTab(window.Tabs(), page));
     }
     template <typename T>
     T* Find(const QString& name) const {

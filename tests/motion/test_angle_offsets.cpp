@@ -139,8 +139,9 @@ private slots:
         QCOMPARE(w.Find<LedDisplay>("TiltDesLED")->value(), -100.0);
     }
 
-    // A lost reply ends the wait at the reply time-out; the reloads and the
-    // restore run all the same, and the displays keep what was entered.
+    // A lost reply, with a stray status reply in its place, ends the wait at its
+    // deadline; the reloads and the restore run all the same, and the displays
+    // keep what was entered.
     void lostReplyStillReloads() {
         Offsets w;
         w.Find<LedDisplay>("PanCorLED")->setValue(5.0);
@@ -148,9 +149,11 @@ private slots:
         QTRY_VERIFY(w.link().BusyFlag());
         w.Tick();
         QCOMPARE(w.Sent(), QList<QByteArray>{"80 F4 01 00 00 00 00"});
-        w.link().ReplyTimeout();
+        w.Reply(kPoll.constData());
+        QCOMPARE(w.link().WaitingRequests(), std::size_t(1));  // still waiting for 80
+        QCOMPARE(w.link().WaitingFrames(), std::size_t(0));
+        QTRY_COMPARE_WITH_TIMEOUT(w.link().WaitingFrames(), std::size_t(1), 2000);  // the first limit query
         QCOMPARE(w.Led("PanCorLED"), 5.0);
-        QTRY_VERIFY(w.link().BusyFlag());
         QCOMPARE(w.AnswerReloads(), Offsets::ReloadFrames());
         QVERIFY(w.Tabs()->isEnabled());
         QCOMPARE(w.Text("Label2(6)"), QString("Angle Offsets Adjustment"));

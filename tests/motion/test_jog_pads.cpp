@@ -124,8 +124,7 @@ private slots:
             QVERIFY(box.isVisible());
             break;
         case Ending::PageLeft:
-            rig.Pads().LeaveJog();
-            rig.window.Tabs()->setCurrentIndex(1);
+            QVERIFY(ClickTab(rig.window.Tabs(), 1));
             break;
         case Ending::Disabled:
             w->setEnabled(false);
@@ -214,13 +213,14 @@ private slots:
         auto* tilt = rig.Find<QCheckBox>(QStringLiteral("TiltSloCheck"));
         QCOMPARE(pan->text(), QStringLiteral("Pan Low Speed Jog"));
         QCOMPARE(tilt->text(), QStringLiteral("Tilt Low Speed Jog"));
-        QTest::mouseClick(pan, Qt::LeftButton);
+        QVERIFY(ClickOption(pan));
         QCOMPARE(Hex(rig.Tick()), Hex(Poll(rig, 0x10, {0, 0, 0, 0, 0, 0})));
         tilt->setTristate(true);
-        tilt->setCheckState(Qt::PartiallyChecked);  // grey counts as unchecked
+        QVERIFY(ClickOption(tilt));  // grey counts as unchecked
+        QCOMPARE(tilt->checkState(), Qt::PartiallyChecked);
         QCOMPARE(Hex(rig.Tick()), Hex(Poll(rig, 0x10, {0, 0, 0, 0, 0, 0})));
-        tilt->setCheckState(Qt::Checked);
-        pan->setChecked(false);
+        QVERIFY(ClickOption(tilt));
+        QVERIFY(ClickOption(pan));
         QCOMPARE(Hex(rig.Tick()), Hex(Poll(rig, 0x08, {0, 0, 0, 0, 0, 0})));
     }
 

@@ -30,11 +30,9 @@ struct MotionOnline : WindowRig {
     }
     QString Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->text(); }
     double LedValue(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
-    void Click(const char* name) const { Find<QPushButton>(QString::fromLatin1(name))->click(); }
-
     // Enters a value on a destination display digit by digit, as an operator would.
-    void Enter(const char* buttons, const char* clear, double value) const {
-        Click(clear);
+    bool Enter(const char* buttons, const char* clear, double value) const {
+        if (!Click(QString::fromLatin1(clear))) return false;
         const long hundredths = std::lround(std::abs(value) * 100.0);
         long scale = 10000;
         for (int i = 4; i >= 0; --i, scale /= 10) {
@@ -42,10 +40,10 @@ struct MotionOnline : WindowRig {
             const QPoint at = b->halfRect(value < 0 ? SpinButton::Half::Down : SpinButton::Half::Up).center();
             for (long n = (hundredths / scale) % 10; n > 0; --n) QTest::mouseClick(b, Qt::LeftButton, {}, at);
         }
+        return true;
     }
-    void EnterDestination(double pan, double tilt) const {
-        Enter("PanDesBut", "ClrLEDBut(0)", pan);
-        Enter("TiltDesBut", "ClrLEDBut(1)", tilt);
+    bool EnterDestination(double pan, double tilt) const {
+        return Enter("PanDesBut", "ClrLEDBut(0)", pan) && Enter("TiltDesBut", "ClrLEDBut(1)", tilt);
     }
     // Waits for n more good replies.
     bool Replies(int n) const {
@@ -64,45 +62,46 @@ private slots:
     void eachMoveArrivesWhereAsked() {
         MotionOnline rig;
         QVERIFY(rig.Online());
-        rig.Tabs()->setCurrentIndex(1);
+        QVERIFY(ClickTab(rig.Tabs(), 1));
         QCOMPARE(rig.Led("PanDesLED"), QStringLiteral("0.00"));  // the entry starts at the position
         QCOMPARE(rig.window->Shared().SoftLimitCW, 170.0f);     // the unit's limits bound it
 
-        rig.EnterDestination(12.34, -5.0);
-        rig.Click("AbsoBut");
+        QVERIFY(rig.EnterDestination(12.34, -5.0));
+        QVERIFY(rig.Click("AbsoBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), QStringLiteral("12.34"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("TiltPosLED"), QStringLiteral("-5.00"), 5000);
         QCOMPARE(rig.Led("PDesLed"), QStringLiteral("12.34"));
 
         // The delta is added by the unit to where it stands.
-        rig.EnterDestination(5.0, 2.5);
-        rig.Click("DeltaBut");
+        QVERIFY(rig.EnterDestination(5.0, 2.5));
+        QVERIFY(rig.Click("DeltaBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), QStringLiteral("17.34"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("TiltPosLED"), QStringLiteral("-2.50"), 5000);
 
         // Holding tilt: only pan moves.
-        rig.EnterDestination(-20.0, 10.0);
-        rig.Find<QCheckBox>(QStringLiteral("HoldTiltCheck"))->setChecked(true);
-        rig.Click("AbsoBut");
+        QVERIFY(rig.EnterDestination(-20.0, 10.0));
+        QVERIFY(rig.Click("HoldTiltCheck"));
+        QVERIFY(rig.Click("AbsoBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), QStringLiteral("-20.00"), 5000);
         QCOMPARE(rig.Led("TiltPosLED"), QStringLiteral("-2.50"));
-        rig.Find<QCheckBox>(QStringLiteral("HoldTiltCheck"))->setChecked(false);
+        QVERIFY(rig.Click("HoldTiltCheck"));
+        QVERIFY(!rig.Find<QCheckBox>(QStringLiteral("HoldTiltCheck"))->isChecked());
 
-        rig.Click("CenterBut");
+        QVERIFY(rig.Click("CenterBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), QStringLiteral("0.00"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("TiltPosLED"), QStringLiteral("0.00"), 5000);
 
         // With the lenses.
         const int lens[4] = {50, 60, 70, 80};
         for (int i = 0; i < 4; ++i) rig.Find<QScrollBar>(QStringLiteral("ZFScroll(%1)").arg(i))->setValue(lens[i]);
-        rig.Click("AbsoZFBut");
+        QVERIFY(rig.Click("AbsoZFBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), QStringLiteral("-20.00"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("TiltPosLED"), QStringLiteral("10.00"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.LedValue("F2LED"), 80.0, 5000);
         QCOMPARE(rig.LedValue("Z1LED"), 50.0);
 
         // Home is preset 31 of the demo unit: the centre, focus at 128.
-        rig.Click("HomeBut");
+        QVERIFY(rig.Click("HomeBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), QStringLiteral("0.00"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("TiltPosLED"), QStringLiteral("0.00"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.LedValue("F1LED"), 128.0, 5000);

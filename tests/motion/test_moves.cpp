@@ -35,7 +35,11 @@ struct MovesRig : MotionRig {
         const QPoint at = b->halfRect(up ? SpinButton::Half::Up : SpinButton::Half::Down).center();
         for (int i = 0; i < n; ++i) QTest::mouseClick(b, Qt::LeftButton, {}, at);
     }
-    void Check(const char* name, bool on) const { Find<QCheckBox>(QString::fromLatin1(name))->setChecked(on); }
+    // Clicks the check box when it shows the other state.
+    bool Check(const char* name, bool on) const {
+        auto* box = Find<QCheckBox>(QString::fromLatin1(name));
+        return box->isChecked() == on || (ClickOption(box) && box->isChecked() == on);
+    }
 };
 
 }  // namespace
@@ -71,14 +75,40 @@ private slots:
         rig.Spin("TiltDesBut", 2, false, 5);
         QCOMPARE(rig.Led("PanDesLED")->text(), QStringLiteral("12.34"));
         QCOMPARE(rig.Led("TiltDesLED")->text(), QStringLiteral("-5.00"));
-        rig.Check("HoldPanCheck", holdPan);
-        rig.Check("HoldTiltCheck", holdTilt);
+        QVERIFY(rig.Check("HoldPanCheck", holdPan));
+        QVERIFY(rig.Check("HoldTiltCheck", holdTilt));
         QVERIFY(rig.port.writes.empty());
 
         rig.Button(button)->click();
         QVERIFY(rig.port.writes.empty());  // it waits for its slot
         QCOMPARE(ToHex(rig.Tick()), ToHex(rig.Request(payload.constData())));
         QCOMPARE(ToHex(rig.Tick()), ToHex(rig.Request("31 00 00 00 00 00 00 00")));  // then polls again
+    }
+
+    // A destination typed on the entries' displays goes out with the move,
+    // entered by Return or by the click on the move button, which takes the
+    // keyboard from the entry.
+    void typedDestinationGoesOut_data() {
+        QTest::addColumn<bool>("pressReturn");
+        QTest::newRow("Return") << true;
+        QTest::newRow("the click on the button") << false;
+    }
+    void typedDestinationGoesOut() {
+        QFETCH(bool, pressReturn);
+        MovesRig rig;
+        LedDisplay* pan = rig.Led("PanDesLED");
+        LedDisplay* tilt = rig.Led("TiltDesLED");
+        QVERIFY(TypeKeys(pan, QStringLiteral("123.45")));
+        if (pressReturn) QTest::keyClick(pan, Qt::Key_Return);
+        QVERIFY(TypeKeys(tilt, QStringLiteral("-20.5")));
+        QCOMPARE(pan->text(), QStringLiteral("123.45"));
+        if (pressReturn) {
+            QTest::keyClick(tilt, Qt::Key_Return);
+            QCOMPARE(tilt->text(), QStringLiteral("-20.50"));
+        }
+        QVERIFY(ClickOption(rig.Button("AbsoBut")));
+        QCOMPARE(tilt->text(), QStringLiteral("-20.50"));
+        QCOMPARE(ToHex(rig.Tick()), ToHex(rig.Request("33 39 30 00 FE F7 FF")));  // 12345, -2050
     }
 
     void twoClicksTwoTicks() {

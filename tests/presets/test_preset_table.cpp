@@ -8,64 +8,15 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "codec/byte_utils.h"
-#include "codec/angle_text.h"
 #include "presets/preset_table.h"
 #include "ui/tab_change.h"
-#include "support/feature_window.h"
+#include "presets_rig.h"
 #include "support/ignored_reply.h"
-#include "widgets/led_display.h"
 
 using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Record(std::uint8_t code, int n, std::int32_t pan, std::int32_t tilt, std::array<std::uint8_t, 4> lens = {}) {
-    Bytes out{code, std::uint8_t(n)};
-    AppendAngle(out, pan);
-    AppendAngle(out, tilt);
-    out.insert(out.end(), lens.begin(), lens.end());
-    return out;
-}
-
-// A record that differs from preset to preset.
-Bytes Distinct(std::uint8_t code, int n) {
-    return Record(code, n, 100 * n + 1, -50 * n, {std::uint8_t(n), std::uint8_t(n + 1), 0, 255});
-}
-
-const QByteArray kPoll = "31 00 00 00 00 00 00 00";
-
-struct Presets : FeatureWindow {
-    QListWidget* List() { return Find<QListWidget>(QStringLiteral("PresetList")); }
-    PresetTable& Table() { return *window.features().Find<PresetTable>(); }
-    double Led(const char* name) { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
-    QStringList Lines() {
-        QStringList out;
-        for (int i = 0; i < List()->count(); ++i) out << List()->item(i)->text();
-        return out;
-    }
-    // Replies 0..31 as if a reload had run.
-    void Fill() {
-        for (int n = 0; n < kPresetCount; ++n) Reply(Distinct(0x40, n));
-    }
-    // Answers a running reload: 32 requests in 32 ticks, then the slot wait.
-    bool AnswerReload(const std::function<Bytes(int)>& reply) {
-        for (int n = 0; n < kPresetCount; ++n) {
-            Tick();
-            const auto sent = Sent();
-            if (sent != QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})}) {
-                qWarning() << "request" << n << "was" << sent;
-                return false;
-            }
-            Reply(reply(n));
-        }
-        Tick();  // the slot wait: no poll
-        return Sent().isEmpty();
-    }
-};
 
 // Runs a task and records that it ended.
 QCoro::Task<> Track(QCoro::Task<bool> task, bool* done) {
@@ -82,6 +33,7 @@ private slots:
     // replace their line in place and select it.
     void replyReplacesItsLineAndSelectsIt() {
         Presets w;
+        QVERIFY(w.Show());
         w.Fill();
         QCOMPARE(w.List()->count(), 32);
         QCOMPARE(w.List()->currentRow(), 31);
@@ -96,7 +48,7 @@ private slots:
         QCOMPARE(w.Table().Tables().PresetZoom1[7], std::uint8_t(10));
 
         // A click on a line shows that preset; the lens bytes are not shown.
-        w.List()->setCurrentRow(3);
+        QVERIFY(ClickRow(w.List(), 3));
         QCOMPARE(w.Led("PanPreLED"), double(3.01f));
         QCOMPARE(w.Led("TiltPreLED"), -1.5);
     }
@@ -112,8 +64,9 @@ private slots:
     void badRepliesChangeNothing() {
         QFETCH(QByteArray, reply);
         Presets w;
+        QVERIFY(w.Show());
         w.Fill();
-        w.List()->setCurrentRow(4);
+        QVERIFY(ClickRow(w.List(), 4));
         const QStringList before = w.Lines();
         const PresetTables tables = w.Table().Tables();
         w.Sent();
@@ -201,11 +154,9 @@ private slots:
     // The buttons act on the selected line; with none selected they send nothing.
     void buttonsSendForTheSelectedPreset() {
         Presets w;
-        w.window.show();
-        w.window.Tabs()->setCurrentIndex(2);
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(w.Show());
         w.Fill();
-        w.List()->setCurrentRow(3);
+        QVERIFY(ClickRow(w.List(), 3));
         w.Find<LedDisplay>("PanPreLED")->setValue(12.34);
         w.Find<LedDisplay>("TiltPreLED")->setValue(-5.0);
         w.Sent();
@@ -213,19 +164,17 @@ private slots:
         w.Find<QPushButton>("SavePreBut")->click();
         w.Find<QPushButton>("SaveCurPreBut")->click();
         w.Find<QPushButton>("AddAuxBut")->click();
-        w.List()->doItemsLayout();
-        const QRect r = w.List()->visualItemRect(w.List()->item(3));
-        QVERIFY(w.List()->viewport()->rect().contains(r.center()));
-        QTest::mouseClick(w.List()->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(w.List()->viewport(), Qt::LeftButton, {}, r.center());
+        QVERIFY(DoubleClickRow(w.List(), 3));
         for (int i = 0; i < 4; ++i) w.Tick();
         QCOMPARE(w.Sent(), (QList<QByteArray>{"41 03 D2 04 00 0C FE FF", "42 03", "43 03", "32 03"}));
 
-        w.List()->clearSelection();
+        // Ctrl+click takes the selection off the line.
+        QVERIFY(ClickRow(w.List(), 3, Qt::ControlModifier));
+        QVERIFY(w.List()->selectedItems().isEmpty());
         w.Find<QPushButton>("SavePreBut")->click();
         w.Find<QPushButton>("SaveCurPreBut")->click();
         w.Find<QPushButton>("AddAuxBut")->click();
-        w.Table().PresetListDoubleClick();
+        QVERIFY(PressKey(w.List(), Qt::Key_Return));
         w.Tick();
         QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
@@ -238,25 +187,42 @@ private slots:
         QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
     }
 
-    // The clear waits up to 5 s for the unit (it takes about 3), then for the next
-    // poll's reply with the usual 250 ms, then reloads.
+    // The clear asks first; declined, nothing is sent.
+    void clearAsksFirst() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        w.messages.answer = false;
+        QTest::mouseClick(w.Find<QPushButton>("ClearPreBut"), Qt::LeftButton);
+        QCOMPARE(w.messages.boxes.size(), 1);
+        QCOMPARE(w.messages.boxes[0].title, QString("Clear All Presets"));
+        QVERIFY(w.messages.boxes[0].question);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.List()->count(), 32);
+    }
+
+    // The clear waits up to 5 s for the unit (it takes about 3) with no poll
+    // going out to a unit that cannot hear it, then for the next poll's reply
+    // with the usual 250 ms, then reloads.
     void clearWaitsForTheUnitThenReloads() {
         Presets w;
         w.Fill();
         w.Sent();
+        w.messages.answer = true;
         auto* clear = w.Find<QPushButton>("ClearPreBut");
         QCOMPARE(clear->text(), QString("Clear All Preset Entries To 0/0"));
         QCOMPARE(clear->toolTip(), QString("Zero All Preset List Entries (About 3 Seconds)"));
-        clear->click();
+        QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
         QTRY_VERIFY(w.link().BusyFlag());
         QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
         w.Tick();
         QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
         QVERIFY(w.link().Timer4().isActive());
-        // The unit is busy: the polls meanwhile go unanswered and the wait goes on.
+        // The unit is busy: no poll goes out meanwhile, and the wait goes on.
         w.Tick();
-        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        QCOMPARE(w.Sent(), QList<QByteArray>{});
         QCOMPARE(w.link().Timer4().interval(), PresetTable::kClearReplyTimeoutMs);
         w.Reply("94");
         QCOMPARE(w.link().Timer4().interval(), Link::kReplyTimeoutMs);
@@ -271,6 +237,41 @@ private slots:
         QCOMPARE(w.List()->count(), 32);
         for (const QString& line : w.Lines()) QCOMPARE(line.mid(4, 18), QString("     0.00     0.00"));
         QCOMPARE(w.List()->currentRow(), 0);
+    }
+
+    // A clear that outlasts its wait (5 s, real time): the unit's word is missing,
+    // so a line that the reload could only fill from the old table is marked
+    // unconfirmed rather than shown as the unit's.
+    void clearWithoutAnswerMarksUnconfirmedLines() {
+        Presets w;
+        w.Fill();
+        w.Sent();
+        w.messages.answer = true;
+        QTest::mouseClick(w.Find<QPushButton>("ClearPreBut"), Qt::LeftButton);
+        QTRY_VERIFY(w.link().WaitingFrames() == 1);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{"94"});
+        // No answer: after the clear's deadline the next poll goes out.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.link().BusyFlag(), PresetTable::kClearReplyTimeoutMs + 2000);
+        w.Tick();
+        QCOMPARE(w.Sent(), QList<QByteArray>{kPoll});
+        w.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+        QTRY_VERIFY(w.link().WaitingFrames() == 1);
+        for (int n = 0; n < kPresetCount; ++n) {
+            w.Tick();
+            QCOMPARE(w.Sent(), QList<QByteArray>{ToHex(Bytes{0x40, std::uint8_t(n)})});
+            if (n == 5) {
+                QTRY_COMPARE_WITH_TIMEOUT(w.link().WaitingFrames(), std::size_t(1), 2000);  // lost
+            } else {
+                w.Reply(Record(0x40, n, 0, 0));
+            }
+        }
+        w.Tick();
+        QTRY_COMPARE(w.Find<QPushButton>("ClearPreBut")->text(), QString("Clear All Preset Entries To 0/0"));
+        const QStringList lines = w.Lines();
+        QCOMPARE(lines.size(), 32);
+        for (int n = 0; n < kPresetCount; ++n)
+            QCOMPARE(lines[n].endsWith("(unconfirmed)"), n == 5);
     }
 
     // One camera: the Z2/F2 headings go, and the lines end after F1.
@@ -291,6 +292,8 @@ private slots:
     // arriving on "Tours" hands over the preset lines.
     void tabChanges() {
         Presets w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         auto* tabs = w.Find<QTabWidget>("SSTab1");
         JogState& jog = w.window.features().Jog();
         auto* handler = w.window.features().Find<TabChangeHandler>();
@@ -298,23 +301,25 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(handler->PreviousTab(), 1);
 
-        tabs->setCurrentIndex(0);
+        QVERIFY(ClickTab(tabs, 0));
         QVERIFY(jog.JogEnabled);
         QVERIFY(jog.PanJogSelected && jog.TiltJogSelected);
         QCOMPARE(w.Find<QLabel>("Label3")->text(), QString("Jog Pan And Tilt"));
         w.Fill();
         jog.JogBytes = {40, 50, 6, 7, 8, 9};
 
-        tabs->setCurrentIndex(3);
+        QVERIFY(ClickTab(tabs, 3));
         QVERIFY(!jog.JogEnabled);
-        QCOMPARE(jog.JogBytes, (std::array<std::uint8_t, 6>{0, 0, 6, 7, 8, 9}));
+        // The rule zeroes the pan and tilt bytes; the lens pads, hidden with their
+        // page, stop their own jogs as well.
+        QCOMPARE(jog.JogBytes, (std::array<std::uint8_t, 6>{0, 0, 0, 0, 0, 0}));
         QCOMPARE(tours.size(), 1);
         const QStringList lines = tours[0][0].toStringList();
         QCOMPARE(lines.size(), 32);
         QCOMPARE(lines, w.Lines());
 
         jog.JogBytes = {40, 50, 6, 7, 8, 9};
-        tabs->setCurrentIndex(2);  // neither rule: nothing changes
+        QVERIFY(ClickTab(tabs, 2));  // neither rule: nothing changes
         QCOMPARE(jog.JogBytes[0], std::uint8_t(40));
         QCOMPARE(tours.size(), 1);
     }

@@ -14,6 +14,7 @@
 #include "support/window_rig.h"
 #include "widgets/angular_gauge.h"
 #include "widgets/led_display.h"
+#include "widgets/spin_button.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -79,30 +80,59 @@ private slots:
         QCOMPARE(rig.Led("PanCorLED"), 0.0);
     }
 
-    // Coordinates saved into a preset, the unit sent there, and its present
-    // position stored into another.
+    // The operator clicks a line, saves it, edits its pan and saves again: each
+    // frame carries the clicked line's values, not those of the line on show
+    // before.
+    void clickEditSaveCarriesTheClickedLine() {
+        Rig rig;
+        QVERIFY(rig.Show());
+        QVERIFY(rig.GoOnline(15000));
+        QStringList saves;
+        connect(&rig.link(), &Link::txLine, this, [&](const QString& line) {
+            const QStringList payload = TxPayload(line);
+            if (payload.value(0) == "41") saves << payload.join(' ');
+        });
+        QVERIFY(ClickTab(rig.Tabs(), 2));
+        QVERIFY(ClickRow(rig.List(), 2));  // -60.00 / -15.00 on show
+        QVERIFY(ClickRow(rig.List(), 3));  // line 3 of the unit's table: 120.00 / 30.00
+        QCOMPARE(rig.Line(3).left(22), QString("   3   120.00    30.00"));
+        QVERIFY(rig.Click("SavePreBut"));
+        QTRY_COMPARE_WITH_TIMEOUT(saves, QStringList{"41 03 E0 2E 00 B8 0B 00"}, 2000);
+
+        auto* units = rig.Find<SpinButton>(QStringLiteral("PanPreBut(2)"));
+        QTest::mouseClick(units, Qt::LeftButton, {}, units->halfRect(SpinButton::Half::Down).center());
+        QCOMPARE(rig.Led("PanPreLED"), 119.0);
+        QVERIFY(rig.Click("SavePreBut"));
+        QTRY_COMPARE_WITH_TIMEOUT(saves.value(1), QString("41 03 7C 2E 00 B8 0B 00"), 2000);  // 119.00, 30.00
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Line(3).left(22), QString("   3   119.00    30.00"), 2000);
+        QCOMPARE(rig.Unit().Presets().Get(3).pan, 11900);
+        QCOMPARE(rig.Unit().Presets().Get(2).pan, -6000);
+    }
+
+    // Coordinates typed and saved into a preset, the unit sent there, and its
+    // present position stored into another.
     void saveAndRecallAPreset() {
         Rig rig;
+        QVERIFY(rig.Show());
         QVERIFY(rig.GoOnline(15000));
-        rig.List()->setCurrentRow(5);
-        rig.Find<LedDisplay>(QStringLiteral("PanPreLED"))->setValue(12.34);
-        rig.Find<LedDisplay>(QStringLiteral("TiltPreLED"))->setValue(-5.0);
-        rig.Button("SavePreBut")->click();
+        QVERIFY(ClickTab(rig.Tabs(), 2));
+        QVERIFY(ClickRow(rig.List(), 5));
+        for (const auto& [entry, typed] : {std::pair{"PanPreLED", "12.34"}, std::pair{"TiltPreLED", "-5"}}) {
+            auto* display = rig.Find<QWidget>(QString::fromLatin1(entry));
+            QVERIFY(TypeKeys(display, QString::fromLatin1(typed)));
+            QTest::keyClick(display, Qt::Key_Return);
+        }
+        QVERIFY(rig.Click("SavePreBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Line(5).left(22), QString("   5    12.34    -5.00"), 2000);
         QCOMPARE(rig.Unit().Presets().Get(5).pan, 1234);
 
-        rig.window->Tabs()->setCurrentIndex(2);
-        rig.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
-        const QRect r = rig.List()->visualItemRect(rig.List()->item(5));
-        QTest::mouseClick(rig.List()->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(rig.List()->viewport(), Qt::LeftButton, {}, r.center());
+        QVERIFY(DoubleClickRow(rig.List(), 5));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PDesLed"), double(12.34f), 2000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PanPosLED"), double(12.34f), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("TiltPosLED"), -5.0, 5000);
 
-        rig.List()->setCurrentRow(6);
-        rig.Button("SaveCurPreBut")->click();
+        QVERIFY(ClickRow(rig.List(), 6));
+        QVERIFY(rig.Click("SaveCurPreBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Line(6).left(22), QString("   6    12.34    -5.00"), 2000);
         QCOMPARE(rig.List()->currentRow(), 6);
         QCOMPARE(rig.Led("PanPreLED"), double(12.34f));
@@ -117,7 +147,8 @@ private slots:
         QVERIFY(rig.GoOnline(15000));
         QCOMPARE(rig.Line(1).left(13), QString("   1    45.00"));
         auto* clear = rig.Button("ClearPreBut");
-        clear->click();
+        rig.messages.answer = true;
+        QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
         QTRY_COMPARE_WITH_TIMEOUT(clear->text(), QString("Clear All Preset Entries To 0/0"), 10000);
         QCOMPARE(rig.List()->count(), 32);
@@ -126,6 +157,7 @@ private slots:
         QCOMPARE(rig.List()->currentRow(), 0);
         QCOMPARE(rig.link().Timer4().interval(), Link::kReplyTimeoutMs);
         QCOMPARE(rig.link().Picture(), LinkPicture::Good);
+        QVERIFY(!rig.link().ReplyErrorFlag());  // the unit's quiet second was no link fault
     }
 
     // A CW limit set where the unit stands: shown, drawn, and a jog to the right

@@ -60,7 +60,7 @@ private slots:
     void anEarlierPollReplyDoesNotAnswerTheCount() {
         ToursRig r;
         r.LoadTour(0, {"01 01", "02 02", "03 03"});
-        r.Radio("TourSel", 1)->setChecked(true);
+        QVERIFY(ClickOption(r.Radio("TourSel", 1)));
         QCOMPARE(r.NextCommand(), QByteArray("56 01"));
         r.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
         QCOMPARE(r.Tick(), QByteArray());
@@ -82,16 +82,18 @@ private slots:
     // A unit that stops answering ends the load at the entry's deadline, and the poll resumes.
     void aSilentUnitEndsTheLoad() {
         ToursRig r;
-        r.Radio("TourSel", 0)->setChecked(true);
+        QVERIFY(ClickOption(r.Radio("TourSel", 0)));
         QCOMPARE(r.NextCommand(), QByteArray("56 00"));
         r.Reply("56 00 40");
         QCOMPARE(r.Tick(), QByteArray("51 00 00"));
         r.Reply("51 00 00 01 01");
         QCOMPARE(r.Tick(), QByteArray("51 00 01"));
+        QCOMPARE(r.Find<QLabel>("TourLoadProgress")->text(), QString("Loading Tour 1: 2 of 64"));
         // A stray status reply does not end the wait; silence after it does.
         r.Reply("31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
         QVERIFY(r.window.link().BusyFlag());
         QTRY_VERIFY_WITH_TIMEOUT(!r.window.link().BusyFlag(), 3000);
+        QCOMPARE(r.Find<QLabel>("TourLoadProgress")->text(), QString());
         QVERIFY(r.Tick().startsWith("31 "));
         QCOMPARE(r.Lines().size(), 1);
     }
@@ -131,7 +133,7 @@ private slots:
         QFETCH(QByteArray, reply);
         ToursRig r;
         r.LoadTour(1, {"01 01", "02 02"});
-        r.ScriptList()->setCurrentRow(1);
+        QVERIFY(ClickRow(r.ScriptList(), 1));
         const QStringList lines = r.Lines();
         kvx::test::ExpectIgnoredReply(reply);
         r.Reply(reply.constData());
@@ -169,13 +171,13 @@ private slots:
         ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});
         r.OfferPresets(8);
-        r.Radio("Option1", mode)->setChecked(true);
-        r.Radio("CamSel", camera)->setChecked(true);
-        r.Find<QCheckBox>("VBlankCheck")->setChecked(blank);
+        QVERIFY(ClickOption(r.Radio("Option1", mode)));
+        QVERIFY(ClickOption(r.Radio("CamSel", camera)));
+        if (blank) QVERIFY(ClickOption(r.Find<QCheckBox>("VBlankCheck")));
         QCOMPARE(r.tours->BlankBetweenMoves(), std::uint8_t(blank ? 255 : 0));
         r.Find<QScrollBar>("WaitScroll")->setValue(dwell);
-        if (tourRow >= 0) r.ScriptList()->setCurrentRow(tourRow);
-        ToursRig::DoubleClick(r.ScriptPreList(), 5);
+        if (tourRow >= 0) QVERIFY(ClickRow(r.ScriptList(), tourRow));
+        QVERIFY(DoubleClickRow(r.ScriptPreList(), 5));
         QCOMPARE(r.NextCommand(), frame);
         QVERIFY(r.messages.boxes.isEmpty());
     }
@@ -193,12 +195,12 @@ private slots:
         ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});
         r.OfferPresets(4);
-        r.Radio("Option1", 1)->setChecked(true);
-        r.ScriptList()->setCurrentRow(1);
+        QVERIFY(ClickOption(r.Radio("Option1", 1)));
+        QVERIFY(ClickRow(r.ScriptList(), 1));
         if (insert) {
-            ToursRig::DoubleClick(r.ScriptPreList(), 3);
+            QVERIFY(DoubleClickRow(r.ScriptPreList(), 3));
         } else {
-            ToursRig::DoubleClick(r.ScriptList(), 1);
+            QVERIFY(DoubleClickRow(r.ScriptList(), 1));
         }
         QCOMPARE(r.NextCommand(), frame);
         // No poll and no reload until the reply has come.
@@ -224,8 +226,8 @@ private slots:
         ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});  // rows, none selected
         r.OfferPresets(4);
-        r.Radio("Option1", mode)->setChecked(true);
-        ToursRig::DoubleClick(r.ScriptPreList(), 2);
+        QVERIFY(ClickOption(r.Radio("Option1", mode)));
+        QVERIFY(DoubleClickRow(r.ScriptPreList(), 2));
         QCOMPARE(r.messages.boxes.size(), 1);
         QCOMPARE(r.messages.boxes[0].title, title);
         QCOMPARE(r.messages.boxes[0].text, text);
@@ -235,15 +237,17 @@ private slots:
     // Selecting the "Tours" page offers PresetList's lines, with line 0 and "Append" selected.
     void enteringThePage() {
         ToursRig r;
-        r.window.Tabs()->setCurrentIndex(0);
+        QVERIFY(ClickTab(r.window.Tabs(), 0));
         r.Reply("40 00 00 00 00 00 00 00 00 00 00 00");
         r.Reply("40 01 E2 04 00 1E FB FF 80 40 00 FF");
         r.Reply("40 02 10 27 00 F0 D8 FF 01 02 03 04");
         auto* presetList = r.Find<QListWidget>("PresetList");
         QVERIFY(presetList);
         QCOMPARE(presetList->count(), 3);
-        r.Radio("Option1", 2)->setChecked(true);
-        r.window.Tabs()->setCurrentIndex(3);
+        QVERIFY(ClickTab(r.window.Tabs(), 3));
+        QVERIFY(ClickOption(r.Radio("Option1", 2)));
+        QVERIFY(ClickTab(r.window.Tabs(), 2));
+        QVERIFY(ClickTab(r.window.Tabs(), 3));
         QCOMPARE(r.ScriptPreList()->count(), 3);
         for (int i = 0; i < 3; ++i) QCOMPARE(r.ScriptPreList()->item(i)->text(), presetList->item(i)->text());
         QCOMPARE(SelectedRow(r.ScriptPreList()), 0);
@@ -324,7 +328,7 @@ private slots:
     void stopWhileIdle() {
         ToursRig r;
         r.LoadTour(0, {"01 01", "02 02"});
-        r.ScriptList()->setCurrentRow(1);
+        QVERIFY(ClickRow(r.ScriptList(), 1));
         r.Button("StopBut")->click();
         QCOMPARE(r.window.link().JogControl() & 0x02, 0x02);
         QCOMPARE(SelectedRow(r.ScriptList()), 0);

@@ -13,6 +13,7 @@
 
 #include "presets/preset_table.h"
 #include "presets/tours.h"
+#include "support/hand.h"
 #include "support/hex.h"
 #include "support/window_rig.h"
 
@@ -61,32 +62,23 @@ struct TourRig : WindowRig {
         for (const QString& s : sent) n += s.startsWith(QLatin1String(code)) ? 1 : 0;
         return n;
     }
-    // The "Tours" page selected: the tab-change handler offers the presets.
-    void EnterToursPage() {
-        if (Tabs()->currentIndex() == 3) Tabs()->setCurrentIndex(2);
-        Tabs()->setCurrentIndex(3);
+    // The "Tours" page selected by its tab: the tab-change handler offers the presets.
+    bool EnterToursPage() const {
+        if (Tabs()->currentIndex() == 3 && !ClickTab(Tabs(), 2)) return false;
+        return ClickTab(Tabs(), 3);
     }
-    // Selects a tour and waits until its load has ended (the poll is back).
+    // Clicks a tour's option and waits until its load has ended (the poll is back).
     bool SelectTour(int tour) {
+        if (Tabs()->currentIndex() != 3 && !ClickTab(Tabs(), 3)) return false;
         const int counts = Sent("56");
-        Radio("TourSel", tour)->setChecked(true);
+        if (!ClickOption(Radio("TourSel", tour))) return false;
         return QTest::qWaitFor([&] { return Sent("56") > counts && !link().BusyFlag(); }, 20000);
     }
-    // Double-clicks a row as the operator does: the press selects it first.
-    static void DoubleClick(QListWidget* list, int row) {
-        const QRect r = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
     // Adds preset `preset` in mode 0 Append, 1 Insert, 2 Replace at tour row `row`.
-    void AddPreset(int mode, int preset, int row = -1) {
-        Radio("Option1", mode)->setChecked(true);
-        if (row >= 0) ScriptList()->setCurrentRow(row);
-        DoubleClick(ScriptPreList(), preset);
-    }
-    bool Show() {
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+    bool AddPreset(int mode, int preset, int row = -1) const {
+        if (!ClickOption(Radio("Option1", mode))) return false;
+        if (row >= 0 && !ClickRow(ScriptList(), row)) return false;
+        return DoubleClickRow(ScriptPreList(), preset);
     }
 
     Tours* tours = nullptr;
@@ -108,6 +100,7 @@ private slots:
     void startupLoadsTour1Once() {
         TourRig rig;
         QVERIFY(rig.host);
+        QVERIFY(rig.Show());
         QVERIFY(rig.GoOnline(15000));
         QCOMPARE(rig.Sent("56"), 1);
         QCOMPARE(rig.Sent("51"), 3);
@@ -128,24 +121,28 @@ private slots:
         QVERIFY(rig.GoOnline(15000));
         QVERIFY(rig.SelectTour(1));
         QVERIFY(rig.Lines().isEmpty());
-        rig.EnterToursPage();
+        QVERIFY(rig.EnterToursPage());
         QCOMPARE(rig.ScriptPreList()->count(), 32);
         rig.Find<QScrollBar>(QStringLiteral("WaitScroll"))->setValue(0);
 
-        rig.AddPreset(0, 1);
+        QVERIFY(rig.AddPreset(0, 1));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), 1, 3000);
-        rig.AddPreset(0, 3);
+        QVERIFY(rig.AddPreset(0, 3));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), 2, 3000);
-        rig.AddPreset(0, 31);
+        QVERIFY(rig.AddPreset(0, 31));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), 3, 3000);
-        rig.AddPreset(1, 2, 1);  // insert preset 2 before preset 3; the tour is read again
+        // Appends do not read the count again; a click on the selected tour does.
+        QCOMPARE(rig.Find<QLabel>(QStringLiteral("Label23"))->text(), QString("0"));
+        QVERIFY(rig.SelectTour(1));
+        QCOMPARE(rig.Find<QLabel>(QStringLiteral("Label23"))->text(), QString("3"));
+        QCOMPARE(rig.Lines().size(), 3);
+        QVERIFY(rig.AddPreset(1, 2, 1));  // insert preset 2 before preset 3; the tour is read again
         QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), 4, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.link().BusyFlag(), 3000);
-        rig.Radio("CamSel", 1)->setChecked(true);
-        rig.AddPreset(2, 1, 0);  // replace the first entry: now with camera 1
+        QVERIFY(ClickOption(rig.Radio("CamSel", 1)));
+        QVERIFY(rig.AddPreset(2, 1, 0));  // replace the first entry: now with camera 1
         QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().value(0), Line(0, 1, 0, 1), 3000);
-        rig.ScriptList()->setCurrentRow(3);
-        TourRig::DoubleClick(rig.ScriptList(), 3);  // delete preset 31
+        QVERIFY(DoubleClickRow(rig.ScriptList(), 3));  // delete preset 31
         QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), 3, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.link().BusyFlag(), 3000);
         QCOMPARE(rig.Lines(), (QStringList{Line(0, 1, 0, 1), Line(1, 2, 0, 0), Line(2, 3, 0, 0)}));
@@ -199,8 +196,8 @@ private slots:
             rig.link().SendCommand(Hex("41 04 00 00 00 10 27 00"));
             QTRY_COMPARE_WITH_TIMEOUT(rig.presets->Tables().PresetTilt[4], 10000, 3000);
             QVERIFY(rig.SelectTour(2));
-            rig.EnterToursPage();
-            rig.AddPreset(0, 4);
+            QVERIFY(rig.EnterToursPage());
+            QVERIFY(rig.AddPreset(0, 4));
             QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), 1, 3000);
         }
         rig.Button("ExecScriptBut")->click();
@@ -220,6 +217,7 @@ private slots:
 
     void anEmptyTour() {
         TourRig rig;
+        QVERIFY(rig.Show());
         QVERIFY(rig.GoOnline(15000));
         QVERIFY(rig.SelectTour(2));
         rig.Button("ExecScriptBut")->click();
@@ -242,13 +240,13 @@ private slots:
         QVERIFY(rig.SelectTour(1));
         QCOMPARE(rig.Lines().size(), 64);
         const QStringList full = rig.Lines();
-        rig.EnterToursPage();
+        QVERIFY(rig.EnterToursPage());
         bool refused = false;
         QObject::connect(&rig.link(), &Link::replyHandled, [&] {
             const auto& rx = rig.link().RxBuffer();
             refused = refused || (rx[0] == 0x52 && rx[2] == 0xFF);
         });
-        rig.AddPreset(0, 2);
+        QVERIFY(rig.AddPreset(0, 2));
         QTRY_VERIFY_WITH_TIMEOUT(refused, 3000);
         QCOMPARE(rig.Lines(), full);
 

@@ -1,9 +1,9 @@
 #pragma once
 // ToursRig: the main window on a FakeSerialPort that is open but not polled, on
-// the "Tours" page. Each Tick() is one Timer2 tick and returns the frame it
-// wrote; Reply() feeds one reply from the unit.
+// the "Tours" page, on screen for the hand (support/hand.h). Each Tick() is one
+// Timer2 tick and returns the frame it wrote; Reply() feeds one reply from the unit.
 //   ToursRig r;
-//   r.Radio("TourSel", 1)->setChecked(true);
+//   QVERIFY(ClickOption(r.Radio("TourSel", 1)));
 //   QCOMPARE(r.NextCommand(), QByteArray("56 01"));
 //   r.Reply("56 01 00");
 
@@ -16,6 +16,7 @@
 #include "codec/frame_codec.h"
 #include "presets/tours.h"
 #include "support/fake_serial_port.h"
+#include "support/hand.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
 
@@ -29,9 +30,8 @@ struct ToursRig {
         // Waits end by their replies here, not by a time-out of a slow machine.
         window.link().SetReplyTimeout(60000);
         window.Tabs()->setEnabled(true);
-        window.Tabs()->setCurrentIndex(3);
         window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window) && ClickTab(window.Tabs(), 3);
         tours = window.features().Find<Tours>();
     }
     ~ToursRig() {
@@ -77,12 +77,6 @@ struct ToursRig {
             out.push_back(frame[i] == ESC && i + 2 < frame.size() ? std::uint8_t(frame[++i] & 0x7F) : frame[i]);
         return Bytes(out.begin() + 1, out.end() - 1);
     }
-    static void DoubleClick(QListWidget* list, int row) {
-        const QRect r = list->visualItemRect(list->item(row));
-        // A view acts on a double-click only on the item the press before it hit.
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
     QStringList Lines() const {
         QStringList out;
         for (int i = 0; i < ScriptList()->count(); ++i) out << ScriptList()->item(i)->text();
@@ -90,7 +84,7 @@ struct ToursRig {
     }
     // Tour `tour` read with `entries` (hex "A B" each) through its selection.
     void LoadTour(int tour, const QStringList& entries) {
-        Radio("TourSel", tour)->setChecked(true);
+        QVERIFY(ClickOption(Radio("TourSel", tour)));
         QCOMPARE(NextCommand(), QByteArray("56 0") + QByteArray::number(tour));
         const auto hex = [](qsizetype v) { return QByteArray::number(v, 16).rightJustified(2, '0').toUpper(); };
         Reply(("56 " + hex(tour) + ' ' + hex(entries.size())).constData());

@@ -5,6 +5,7 @@
 //   rig.Click("GetRateBut");
 //   QCOMPARE(rig.Tick(), QString("01: 92 80 00 00 00 00 00 00 00"));  // address: payload
 //   rig.Reply("92 14 32 1E 00 14 32 1E 00");                          // from UnitId, seeded with it
+//   QVERIFY(rig.Choose("HeatOp(1)"));   // an option or check box clicked by hand on its page
 // Controls are found by objectName; State() reads any of them as text.
 
 #include <QAbstractButton>
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 
 #include "codec/frame_codec.h"
+#include "setup/factory_password.h"
 #include "support/fake_serial_port.h"
+#include "support/hand.h"
 #include "support/hex.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
@@ -35,6 +38,22 @@ struct SetupRig {
         return found;
     }
     void Click(const QString& name) const { Find<QAbstractButton>(name)->click(); }
+    // A click by hand on an option or check box: the window shown, the control's
+    // page brought up by its tab, the factory password typed where the page asks
+    // for it.
+    bool Choose(const QString& name) {
+        auto* option = Find<QAbstractButton>(name);
+        if (!window.isVisible()) {
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window)) return false;
+        }
+        if (!ClickPageOf(option)) return false;
+        auto* password = Find<QLineEdit>(QStringLiteral("PassText"));
+        if (!option->isVisible() && password->isVisible()) {
+            if (!TypeKeys(password, setup::FactoryPassword()) || !PressKey(password, Qt::Key_Return)) return false;
+        }
+        return ClickOption(option);
+    }
     void Set(const QString& name, int value) const { Find<QScrollBar>(name)->setValue(value); }
 
     // One poll tick; the frame it wrote as "AA: payload" (address and payload in

@@ -176,6 +176,66 @@ private slots:
         QCOMPARE(rig.link().Timer4().interval(), 1000);
     }
 
+    // A unit that answers the homing cycle after 24 s, longer than any reply
+    // time-out: for the whole time no frame goes out, neither procedure can be
+    // started, the page shows the running time and the line is not taken for
+    // broken; then the reply is shown and the poll resumes. Real time, once.
+    void slowHomingStaysVisibleAndQuiet() {
+        sim::SimOptions options;
+        options.alignDelayMs = 24000;
+        WindowRig rig(options);
+        QVERIFY(rig.GoOnline());
+        Unlock(rig);
+        rig.messages.answer = true;
+        TxLog log(rig, "Pindex");
+        QStringList progress;
+        bool buttonsStayedDisabled = true;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (Text(rig, "Pindex") != "Looking...") return;
+            progress << Text(rig, "HomingProgress");
+            buttonsStayedDisabled = buttonsStayedDisabled && !rig.Find<QPushButton>("EncHomeBut")->isEnabled() &&
+                                    !rig.Find<QPushButton>("InitEncBut")->isEnabled();
+        });
+        sampler.start(1000);
+        QTest::mouseClick(rig.Find<QPushButton>("EncHomeBut"), Qt::LeftButton);
+        QCOMPARE(Text(rig, "Pindex"), QString("Looking..."));
+        QTRY_VERIFY_WITH_TIMEOUT(Text(rig, "Pindex") != "Looking...", 30000);
+        sampler.stop();
+        QCOMPARE(Text(rig, "Pindex"), QString::number(Unit(rig).Model().Setup().centre[0]));
+        QVERIFY2(progress.size() >= 22, qPrintable(progress.join(", ")));
+        QVERIFY2(progress.contains("Homing... 12 s") && progress.contains("Homing... 22 s"), qPrintable(progress.join(", ")));
+        QVERIFY(buttonsStayedDisabled);
+        QVERIFY(rig.Find<QPushButton>("EncHomeBut")->isEnabled());
+        QVERIFY(rig.Find<QWidget>("HomingProgress")->isHidden());
+        QVERIFY(!rig.link().ReplyErrorFlag());
+        const qsizetype at = log.IndexOf("9E");
+        QVERIFY(at >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(log.entries.size() > at + 1, 1000);
+        QVERIFY2(log.entries[at + 1].atMs - log.entries[at].atMs >= 23900, "a frame went out while the unit worked");
+        QCOMPARE(log.entries[at + 1].code, QString("31"));
+    }
+
+    // Giving up while the unit works: the poll resumes at once, the result is
+    // unknown, and the answer that comes later is still shown.
+    void givingUpOnHoming() {
+        sim::SimOptions options;
+        options.alignDelayMs = 2000;
+        WindowRig rig(options);
+        QVERIFY(rig.GoOnline());
+        rig.messages.answer = true;
+        QTest::mouseClick(rig.Find<QPushButton>("EncHomeBut"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.link().BusyFlag() && rig.link().WaitingFrames() == 0, 1000);
+        QSignalSpy tx(&rig.link(), &Link::txLine);
+        QTest::mouseClick(rig.Find<QPushButton>("HomingGiveUpBut"), Qt::LeftButton);
+        QCOMPARE(rig.messages.boxes.last().title, QString("Give Up Waiting"));
+        QVERIFY(!rig.link().BusyFlag());
+        QCOMPARE(Text(rig, "Pindex"), QString("Unknown"));
+        QVERIFY(tx.wait(500));
+        QVERIFY(TxPayload(tx.last().at(0).toString()).value(0) == "31");
+        QTRY_COMPARE_WITH_TIMEOUT(Text(rig, "Pindex"), QString::number(Unit(rig).Model().Setup().centre[0]), 5000);
+    }
+
     void homingWithAnIndexMissing() {
         sim::SimOptions options;
         options.alignDelayMs = 300;

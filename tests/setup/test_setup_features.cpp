@@ -12,14 +12,19 @@ using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-// "Name=value" settings applied before a click: scroll bar values, or 1/0 for a check box.
-void Apply(SetupRig& rig, const QStringList& settings) {
+// "Name=value" settings applied before a click: scroll bar values, or 1/0 for a
+// check box (clicked by hand when it shows the other state).
+bool Apply(SetupRig& rig, const QStringList& settings) {
     for (const QString& s : settings) {
         const QString name = s.section('=', 0, 0);
         const int value = s.section('=', 1).toInt();
-        if (auto* bar = rig.window.findChild<QScrollBar*>(name)) bar->setValue(value);
-        else rig.Find<QAbstractButton>(name)->setChecked(value != 0);
+        if (auto* bar = rig.window.findChild<QScrollBar*>(name)) {
+            bar->setValue(value);
+        } else if (rig.Find<QAbstractButton>(name)->isChecked() != (value != 0) && !rig.Choose(name)) {
+            return false;
+        }
     }
+    return true;
 }
 }  // namespace
 
@@ -70,7 +75,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, frame);
         SetupRig rig;
-        Apply(rig, settings);
+        QVERIFY(Apply(rig, settings));
         const std::uint8_t unitId = rig.window.link().UnitId();
         QCOMPARE(rig.port.writes.size(), std::size_t(0));  // a click sends nothing outside a tick
         rig.Click(button);
@@ -196,13 +201,14 @@ private slots:
         QCOMPARE(rig.State("IDScroll"), QString("7"));
     }
 
-    // Heater options send only while SettingsLive, once, on selection; the
-    // decoder's selection sends nothing and leaves SettingsLive set.
+    // Heater options send only while SettingsLive, once per click (the mode
+    // already shown clicked again included); the decoder's selection sends
+    // nothing and leaves SettingsLive set.
     void heaterOptions() {
         SetupRig rig;
         SharedState& shared = rig.window.Shared();
         QVERIFY(!shared.SettingsLive);
-        rig.Click("HeatOp(1)");
+        QVERIFY(rig.Choose("HeatOp(1)"));
         QCOMPARE(rig.Commands(), QStringList());
         rig.Reply("97 02");
         QCOMPARE(rig.State("HeatOp(2)"), QString("checked"));
@@ -211,9 +217,13 @@ private slots:
         rig.Reply("97 00");
         QCOMPARE(rig.State("HeatOp(0)"), QString("checked"));
         QCOMPARE(rig.Commands(), QStringList());
-        rig.Click("HeatOp(1)");
+        QVERIFY(rig.Choose("HeatOp(1)"));
         QCOMPARE(rig.Commands(), QStringList{"00: 97 01"});
-        rig.Click("HeatOp(1)");  // already selected
+        QVERIFY(rig.Choose("HeatOp(1)"));  // already selected: the click still sends
+        QCOMPARE(rig.Commands(), QStringList{"00: 97 01"});
+        QVERIFY(PressKey(rig.Find<QWidget>("HeatOp(2)"), Qt::Key_Space));
+        QCOMPARE(rig.Commands(), QStringList{"00: 97 02"});
+        rig.Reply("97 02");  // the unit's answer selects what is already selected
         QCOMPARE(rig.Commands(), QStringList());
     }
 
@@ -222,12 +232,12 @@ private slots:
         SetupRig rig;
         auto* mechanics = rig.window.features().Find<FactoryMechanics>();
         QVERIFY(mechanics);
-        for (const char* name : {"RevCheck(1)", "RevCheck(3)", "InvCheck"}) rig.Click(name);
+        for (const char* name : {"RevCheck(1)", "RevCheck(3)", "InvCheck"}) QVERIFY(rig.Choose(name));
         QCOMPARE(mechanics->NormalReverseBits(), std::uint8_t(0x2A));
         QCOMPARE(rig.Commands(), QStringList());
         rig.Reply("95 D4");
         QCOMPARE(mechanics->NormalReverseBits(), std::uint8_t(0x14));
-        rig.Click("RevCheck(2)");
+        QVERIFY(rig.Choose("RevCheck(2)"));
         QCOMPARE(mechanics->NormalReverseBits(), std::uint8_t(0x10));
         rig.Click("SetRevBut");
         QCOMPARE(rig.Commands(), QStringList{"00: 95 10"});

@@ -5,6 +5,7 @@
 //   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
+//   QVERIFY(rig.Click("HexOp1(0)"));  // by hand: shown, its page brought up by its tab
 // Link the test with kvx_ui, kvx_sim and kvx_test_support.
 
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include "link/qt_serial_port.h"
 #include "sim/pty_host.h"
+#include "support/hand.h"
 #include "support/recording_messages.h"
 #include "ui/main_window.h"
 
@@ -47,6 +49,18 @@ struct WindowRig {
         return online.wait(timeoutMs);
     }
     Link& link() const { return window->link(); }
+    bool Show() const {
+        if (window->isVisible()) return true;
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    // A click with the mouse on the button, option or check box of that name:
+    // the window shown and the control's page brought up by its tab first.
+    bool Click(const QString& name) const {
+        auto* b = Find<QAbstractButton>(name);
+        if (!b) qWarning("no control %s", qPrintable(name));
+        return b && Show() && ClickPageOf(b) && ClickOption(b);
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<sim::PtyHost> host;

@@ -1,6 +1,7 @@
 // Start against the virtual unit over a real pseudo-terminal: going online, a
 // silent unit, a port that cannot be opened, a bad reply as the first answer,
 // and the one-camera layout.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +33,24 @@ QStringList CommandFrames(const QStringList& txLines) {
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
+    // Started from the keyboard, the window comes online with the keyboard on
+    // the jog pad, whose arrow keys then jog.
+    void theKeyboardIsOnTheJogPadOnceOnline() {
+        Rig rig;
+        rig.window->show();
+        rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        QSignalSpy online(&rig.window->Connection(), &ConnectionSequence::online);
+        QTest::keySequence(rig.window.get(), QKeySequence(QStringLiteral("Alt+S")));
+        QVERIFY(online.wait(15000));
+        auto* pad = rig.Find<QWidget>(QStringLiteral("JogBox"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), pad, 2000);
+        QTest::keyPress(pad, Qt::Key_Left);
+        QVERIFY(rig.window->features().Jog().JogBytes[0] > 0);
+        QTest::keyRelease(pad, Qt::Key_Left);
+        QCOMPARE(rig.window->features().Jog().JogBytes[0], std::uint8_t(0));
+    }
+
     // The whole sequence, its captions and its frames.
     void goesOnline() {
         Rig rig;

@@ -70,6 +70,8 @@ private slots:
         QVERIFY(start->accessibleDescription().startsWith(start->toolTip() + ". Link lost: "));
         QVERIFY(rig.messages.boxes.isEmpty());
         QCOMPARE(failed.size(), 1);
+        // The live displays are dimmed: their numbers are the last ones known.
+        QVERIFY(!rig.Find<QWidget>(QStringLiteral("PanPosLED"))->isEnabled());
 
         rig.devices.MapAll(second->SlavePath());
         rig.host = std::move(second);
@@ -79,6 +81,38 @@ private slots:
         QVERIFY2(StatusText(rig).startsWith("Online | " + rig.host->SlavePath() + " at 9600"),
                  qPrintable(StatusText(rig)));
         QVERIFY(!start->accessibleDescription().contains("Link lost"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.Find<QWidget>(QStringLiteral("PanPosLED"))->isEnabled(), 2000);
+        // The account starts again with the new Start: nothing of the first line's.
+        const Minute m = Figures(StatusText(rig));
+        QVERIFY2(m.sent >= 0 && m.sent < 200 && m.good <= m.sent, qPrintable(StatusText(rig)));
+    }
+
+    // After a Start that did not go online the status bar says why.
+    void failedStartSaysWhy() {
+        sim::SimOptions silent;
+        silent.faults.silent = true;
+        Rig rig(silent);
+        rig.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.messages.boxes.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(StatusText(rig).startsWith("Offline: no answer from " + rig.host->SlavePath() +
+                                                            " at 9600 in 2.5 s"),
+                                 2000);
+        rig.devices.MapAll("/dev/kvx400-no-such-device");
+        rig.Start();
+        QVERIFY2(StatusText(rig).startsWith("Offline: could not open /dev/kvx400-no-such-device: "),
+                 qPrintable(StatusText(rig)));
+    }
+
+    // In normal running the one frame whose reply is on its way is not unanswered.
+    void awaitedReplyIsNotUnanswered() {
+        LinkStatusInfo info;
+        info.state = LinkState::Online;
+        info.minute.sent = 10;
+        info.minute.good = 9;
+        info.awaiting = 1;
+        QVERIFY2(LinkStatusText(info).contains("0 unanswered"), qPrintable(LinkStatusText(info)));
+        info.awaiting = 0;
+        QVERIFY(LinkStatusText(info).contains("1 unanswered"));
     }
 
     // Every second reply lost: the reply time-out seldom fires (the next reply

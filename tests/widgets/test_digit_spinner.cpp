@@ -178,6 +178,104 @@ private slots:
         QCOMPARE(f.changed.count(), 2);
     }
 
+    // A typed value is kept inside both bounds and the wire's range.
+    void typed_data() {
+        QTest::addColumn<double>("typed");
+        QTest::addColumn<std::optional<double>>("minimum");
+        QTest::addColumn<std::optional<double>>("maximum");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("inside") << 123.45 << std::optional(-170.0) << std::optional(170.0) << 123.45;
+        QTest::newRow("above the maximum") << 200.0 << std::optional(-170.0) << std::optional(170.0) << 170.0;
+        QTest::newRow("below the minimum") << -200.0 << std::optional(-170.0) << std::optional(170.0) << -170.0;
+        QTest::newRow("limits still 0") << 5.0 << std::optional(0.0) << std::optional(0.0) << 0.0;
+        QTest::newRow("no maximum") << 99999.0 << std::optional(-170.0) << kNone << 83886.07;
+        QTest::newRow("no minimum") << -99999.0 << kNone << std::optional(170.0) << -83886.08;
+    }
+    void typed() {
+        QFETCH(double, typed);
+        QFETCH(std::optional<double>, minimum);
+        QFETCH(std::optional<double>, maximum);
+        QFETCH(double, expected);
+        QCOMPARE(DigitSpinner::Typed(typed, Bounds{minimum, maximum, Precision::Single}), expected);
+    }
+
+    // Keys on the display: digits, a point or comma, '-' for the sign,
+    // Backspace; Return (or the focus leaving) applies, Escape drops the typing.
+    // Each item of `keys` is typed as text unless it names a key.
+    void typingEntersAValue_data() {
+        QTest::addColumn<double>("limit");  // the bounds: -limit .. limit
+        QTest::addColumn<double>("before");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        const QString enter = QStringLiteral("Return");
+        QTest::newRow("123.45") << 170.0 << 0.0 << QStringList{"123.45", enter} << 123.45 << "123.45";
+        QTest::newRow("-20.50") << 170.0 << 0.0 << QStringList{"-20.5", enter} << -20.5 << "-20.50";
+        QTest::newRow("'-' changes the sign") << 170.0 << 7.0 << QStringList{"20-", enter} << -20.0 << "-20.00";
+        QTest::newRow("comma as the point") << 170.0 << 0.0 << QStringList{"12,5", enter} << 12.5 << "12.50";
+        QTest::newRow("point first") << 170.0 << 0.0 << QStringList{".5", enter} << 0.5 << "0.50";
+        QTest::newRow("no third decimal") << 170.0 << 0.0 << QStringList{"1.239", enter} << 1.23 << "1.23";
+        QTest::newRow("five whole digits") << 99999.0 << 0.0 << QStringList{"1234567", enter} << 12345.0 << "12345.00";
+        QTest::newRow("clamped to the maximum") << 170.0 << 0.0 << QStringList{"200", enter} << 170.0 << "170.00";
+        QTest::newRow("clamped to the minimum") << 170.0 << 0.0 << QStringList{"-171.5", enter} << -170.0 << "-170.00";
+        QTest::newRow("Backspace edits the value") << 170.0 << 123.45 << QStringList{"Backspace", "Backspace", enter}
+                                                   << 123.0 << "123.00";
+        QTest::newRow("Escape drops the typing") << 170.0 << 5.0 << QStringList{"12", "Escape"} << 5.0 << "5.00";
+        QTest::newRow("the focus leaving applies") << 170.0 << 5.0 << QStringList{"12", "Tab"} << 12.0 << "12.00";
+        QTest::newRow("a sign alone applies nothing") << 170.0 << 5.0 << QStringList{"-", enter} << 5.0 << "5.00";
+        QTest::newRow("Return alone does nothing") << 170.0 << 5.0 << QStringList{enter} << 5.0 << "5.00";
+    }
+    void typingEntersAValue() {
+        QFETCH(double, limit);
+        QFETCH(double, before);
+        QFETCH(QStringList, keys);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        auto* next = new QPushButton(QStringLiteral("next"), &f.window);
+        next->move(0, 82);
+        next->show();
+        f.spinner->setBounds({-limit, limit, Precision::Single});
+        f.spinner->setValue(before);
+        f.changed.clear();
+        LedDisplay* led = f.spinner->display();
+        led->setFocus(Qt::MouseFocusReason);
+        QVERIFY(led->hasFocus());
+        const QHash<QString, Qt::Key> named = {{"Return", Qt::Key_Return},
+                                               {"Escape", Qt::Key_Escape},
+                                               {"Backspace", Qt::Key_Backspace},
+                                               {"Tab", Qt::Key_Tab}};
+        for (const QString& k : keys) {
+            if (named.contains(k)) {
+                QTest::keyClick(led, named[k]);
+            } else {
+                QTest::keyClicks(led, k);
+            }
+        }
+        if (keys.contains(QStringLiteral("Tab"))) QVERIFY(!led->hasFocus());
+        QVERIFY(!f.spinner->typing());
+        QVERIFY2(Same(f.spinner->value(), value), qPrintable(QString::number(f.spinner->value(), 'g', 17)));
+        QCOMPARE(led->text(), shown);
+        QCOMPARE(f.changed.count(), value == before ? 0 : 1);
+    }
+
+    // While typing the display shows the digits typed so far, not the value.
+    void theDisplayShowsTheTyping() {
+        Fixture f;
+        LedDisplay* led = f.spinner->display();
+        QCOMPARE(led->focusPolicy(), Qt::StrongFocus);
+        led->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(led, QStringLiteral("-4.2"));
+        QVERIFY(f.spinner->typing());
+        QCOMPARE(led->text(), QStringLiteral("-4.2"));
+        QCOMPARE(f.spinner->value(), 0.0);
+        QCOMPARE(f.changed.count(), 0);
+        QTest::keyClick(led, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(f.spinner->value(), -4.2);
+        QCOMPARE(led->text(), QStringLiteral("-4.20"));
+    }
+
     void accessibleNames() {
         Fixture f;
         f.spinner->addClearButton(QStringLiteral("ClrLEDBut(0)"));
