@@ -6,6 +6,7 @@
 //     frame to the last start-up request, beside the minimum the number of
 //     start-up frames allows (one per 100 ms tick),
 //   - how many ticks the preset reload takes,
+//   - the poll period and CPU again with the unit behind raw TCP on the loopback,
 // then the same CPU figure while a Start waits on a silent unit.
 //   poll_bench <path-to-kvx400> [seconds]
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,38 +54,64 @@ struct Run {
     int startToOnlineMs = -1;
 };
 
-// Serves one unit (silent or not) for `seconds` of measuring after `warmup` ms.
-Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
+// Serves one unit (silent or not) for `seconds` of measuring after `warmup` ms,
+// on a pseudo-terminal or, with `tcp`, as a raw TCP device server on the loopback.
+Run Measure(const QString& program, bool silent, int warmupMs, int seconds, bool tcp = false) {
     Run run;
     Pty pty;
+    QTcpServer server;
+    QTcpSocket* client = nullptr;
     kvx::sim::UnitConfig config;
     config.faults.silent = silent;
     kvx::sim::VirtualUnit unit(config);
     QElapsedTimer clock;
     QByteArray frame;
-    QObject::connect(&unit, &kvx::sim::VirtualUnit::output, [&pty](const QByteArray& bytes) {
-        [[maybe_unused]] auto n = ::write(pty.master, bytes.constData(), size_t(bytes.size()));
-    });
+    const auto send = [&](const char* data, std::size_t size) {
+        if (!tcp) {
+            [[maybe_unused]] auto n = ::write(pty.master, data, size);
+        } else if (client) {
+            client->write(data, qint64(size));
+        }
+    };
+    QObject::connect(&unit, &kvx::sim::VirtualUnit::output,
+                     [&](const QByteArray& bytes) { send(bytes.constData(), std::size_t(bytes.size())); });
+    const auto take = [&](const char* buf, qint64 n) {
+        for (qint64 i = 0; i < n; ++i) {
+            frame.append(buf[i]);
+            if (buf[i] != '\x03') continue;
+            if (!clock.isValid()) clock.start();
+            run.requestTimes.push_back(clock.elapsed());
+            // Code: first payload byte behind STX and the (possibly stuffed) address.
+            const auto codeAt = frame.indexOf('\x02') + (frame.size() > 2 && frame[1] == '\x1b' ? 3 : 2);
+            run.codes.push_back(codeAt < frame.size() ? std::uint8_t(frame[codeAt]) : 0);
+            frame.clear();
+        }
+        const auto reply = unit.Feed(std::span(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(n)));
+        if (!reply.empty()) send(reinterpret_cast<const char*>(reply.data()), reply.size());
+    };
     QSocketNotifier notifier(pty.master, QSocketNotifier::Read);
+    notifier.setEnabled(!tcp);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         char buf[512];
         for (;;) {
             const auto n = ::read(pty.master, buf, sizeof buf);
             if (n <= 0) break;
-            for (int i = 0; i < n; ++i) {
-                frame.append(buf[i]);
-                if (buf[i] != '\x03') continue;
-                if (!clock.isValid()) clock.start();
-                run.requestTimes.push_back(clock.elapsed());
-                // Code: first payload byte behind STX and the (possibly stuffed) address.
-                const auto codeAt = frame.indexOf('\x02') + (frame.size() > 2 && frame[1] == '\x1b' ? 3 : 2);
-                run.codes.push_back(codeAt < frame.size() ? std::uint8_t(frame[codeAt]) : 0);
-                frame.clear();
-            }
-            const auto reply = unit.Feed(std::span(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(n)));
-            if (!reply.empty()) [[maybe_unused]] auto w = ::write(pty.master, reply.data(), reply.size());
+            take(buf, n);
         }
     });
+    QString device = pty.path;
+    if (tcp) {
+        server.listen(QHostAddress::LocalHost, 0);
+        device = QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            client = server.nextPendingConnection();
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            QObject::connect(client, &QTcpSocket::readyRead, [&] {
+                const QByteArray bytes = client->readAll();
+                take(bytes.constData(), bytes.size());
+            });
+        });
+    }
 
     QProcess proc;
     auto env = QProcessEnvironment::systemEnvironment();
@@ -92,7 +121,7 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
     QByteArray log;
     QObject::connect(&proc, &QProcess::readyReadStandardError, [&] { log += proc.readAllStandardError(); });
     QFile::remove(QStringLiteral("KVX400.BIN"));
-    proc.start(program, {QStringLiteral("--device"), QStringLiteral("COM1=") + pty.path, QStringLiteral("--connect")});
+    proc.start(program, {QStringLiteral("--device"), QStringLiteral("COM1=") + device, QStringLiteral("--connect")});
     proc.waitForStarted();
     QEventLoop loop;
     QTimer::singleShot(warmupMs, &loop, &QEventLoop::quit);
@@ -110,6 +139,22 @@ Run Measure(const QString& program, bool silent, int warmupMs, int seconds) {
     return run;
 }
 
+// The last start-up request is the on-screen name query (0x71 0x80).
+std::size_t LastStartupRequest(const Run& run) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < run.codes.size(); ++i)
+        if (run.codes[i] == 0x71) last = i;
+    return last;
+}
+
+// The periods between the polls after the start-up reads.
+std::vector<double> PollPeriods(const Run& run) {
+    std::vector<double> periods;
+    for (std::size_t i = LastStartupRequest(run) + 2; i < run.requestTimes.size(); ++i)
+        periods.push_back(double(run.requestTimes[i] - run.requestTimes[i - 1]));
+    return periods;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -122,13 +167,8 @@ int main(int argc, char* argv[]) {
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 30;
 
     const Run online = Measure(program, false, 8000, seconds);
-    // The last start-up request is the on-screen name query (0x71 0x80).
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < online.codes.size(); ++i)
-        if (online.codes[i] == 0x71) last = i;
-    std::vector<double> periods;
-    for (std::size_t i = last + 2; i < online.requestTimes.size(); ++i)
-        periods.push_back(double(online.requestTimes[i] - online.requestTimes[i - 1]));
+    const std::size_t last = LastStartupRequest(online);
+    const std::vector<double> periods = PollPeriods(online);
     const double startup = last ? double(online.requestTimes[last]) : 0;
     const double minimum = double(last) * 100.0;  // frames after the first, one per tick
 
@@ -145,6 +185,9 @@ int main(int argc, char* argv[]) {
                                 : 0;
 
     const Run silent = Measure(program, true, 500, std::min(seconds, 2));
+    // The same unit behind a raw TCP device server on the loopback.
+    const Run network = Measure(program, false, 8000, seconds, true);
+    const std::vector<double> networkPeriods = PollPeriods(network);
 
     std::printf("poll period at the unit: median %.1f ms, p99 %.1f ms over %zu polls\n", Percentile(periods, 0.5),
                 Percentile(periods, 0.99), periods.size());
@@ -156,6 +199,10 @@ int main(int argc, char* argv[]) {
                 minimum > 0 ? 100.0 * (online.startToOnlineMs - minimum) / minimum : 0.0);
     std::printf("preset reload: %zu requests, %.0f ms from the first to the next frame after the last (%.1f ticks)\n",
                 lastPreset ? lastPreset - firstPreset + 1 : 0, reloadMs, reloadMs / 100.0);
+    std::printf("over TCP on the loopback: poll period median %.1f ms, p99 %.1f ms over %zu polls; CPU while "
+                "online %.2f%% of one core; Start to Online %d ms\n",
+                Percentile(networkPeriods, 0.5), Percentile(networkPeriods, 0.99), networkPeriods.size(),
+                100.0 * network.cpuSeconds / seconds, network.startToOnlineMs);
     std::printf("CPU while Start waits on a silent unit: %.2f%% of one core over %d s\n",
                 100.0 * silent.cpuSeconds / std::min(seconds, 2), std::min(seconds, 2));
     return 0;

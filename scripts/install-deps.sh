@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the fuzz targets (clang and
-# its libFuzzer and sanitizer runtimes) and the screenshot script need.
+# its libFuzzer and sanitizer runtimes) and the screenshot script need; ser2net
+# serves the virtual unit's line over TCP in the end-to-end tests of units
+# behind a serial device server.
 # Does nothing (and asks for no privileges) when every package is already present.
 set -euo pipefail
 
@@ -12,6 +14,7 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   appstream desktop-file-utils man-db
   dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
+  ser2net
 )
 
 missing=()

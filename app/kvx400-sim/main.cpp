@@ -1,13 +1,15 @@
-// kvx400-sim: a line of virtual units on a pseudo-terminal.
+// kvx400-sim: a line of virtual units on a pseudo-terminal, or on TCP (--listen).
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 #include "kvx_version.h"
 
 #include "sim/pty_host.h"
 #include "sim/quit_on_signals.h"
 #include "sim/sim_options.h"
+#include "sim/tcp_host.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -29,13 +31,18 @@ int main(int argc, char** argv) {
     }
 
     QString error;
-    auto host = kvx::sim::StartSimulation(options, &error);
-    if (!host) {
+    std::unique_ptr<kvx::sim::PtyHost> pty;
+    std::unique_ptr<kvx::sim::TcpHost> tcp;
+    if (options.listen.enabled)
+        tcp = kvx::sim::StartTcpSimulation(options, &error);
+    else
+        pty = kvx::sim::StartSimulation(options, &error);
+    if (!pty && !tcp) {
         std::fprintf(stderr, "kvx400-sim: %s\n", qPrintable(error));
         return 1;
     }
     kvx::sim::QuitOnSignals(&app);
-    std::printf("%s\n", qPrintable(host->SlavePath()));
+    std::printf("%s\n", qPrintable(pty ? pty->SlavePath() : tcp->Endpoint()));
     std::fflush(stdout);
     return app.exec();
 }

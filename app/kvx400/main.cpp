@@ -16,7 +16,7 @@
 #include "kvx_version.h"
 
 #include "link/device_map.h"
-#include "link/qt_serial_port.h"
+#include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "sim/sim_options.h"
 #include "status/live_status.h"
@@ -40,6 +40,8 @@ const char kExamples[] =
     "  kvx400 --device COM1=/dev/ttyUSB0 --connect\n"
     "                                           connect at once to a unit on a USB adapter\n"
     "  KVX400_COM2=/dev/ttyS4 kvx400            COM2 opens /dev/ttyS4\n"
+    "  kvx400 --device COM1=rfc2217://10.0.0.5:2000\n"
+    "                                           a unit behind a device server or ser2net\n"
     "  kvx400 --list-devices                    the serial devices of this system\n";
 
 // No platform plugin can start: Qt would abort with advice about reinstalling.
@@ -97,7 +99,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption deviceOption(
         QStringLiteral("device"),
         QStringLiteral("Open PATH for port COMn (n = 1..8). May be given once per port. Without it "
-                       "COMn opens $KVX400_COMn, else /dev/ttyS<n-1>."),
+                       "COMn opens $KVX400_COMn, else /dev/ttyS<n-1>. PATH may be a unit behind a serial "
+                       "device server: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (the Baud menu's "
+                       "rate is set on the remote port)."),
         QStringLiteral("COMn=PATH"));
     const QCommandLineOption listOption(QStringLiteral("list-devices"),
                                         QStringLiteral("List the serial devices of this system and exit."));
@@ -194,7 +198,7 @@ int main(int argc, char* argv[]) {
         }
         devices.MapAll(simulation->SlavePath());
     }
-    kvx::QtSerialPort port;
+    kvx::DevicePort port;
     kvx::QtMessages messages;
     kvx::MainWindow window(port, devices, messages, QString::fromLatin1(kvx::kSettingsFileName));
     QApplication::setWindowIcon(window.windowIcon());

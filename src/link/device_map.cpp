@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "link/network_endpoint.h"
+
 namespace kvx {
 
 bool DeviceMap::AddMapping(const QString& value, QString* error) {
@@ -9,7 +11,7 @@ bool DeviceMap::AddMapping(const QString& value, QString* error) {
                                          QRegularExpression::CaseInsensitiveOption);
     const auto m = form.match(value);
     if (!m.hasMatch()) {
-        *error = QStringLiteral("--device \"%1\": expected COMn=PATH, for example COM1=/dev/ttyUSB0").arg(value);
+        *error = QStringLiteral("--device \"%1\": expected COMn=PATH, for example COM1=/dev/ttyUSB0 or COM1=tcp://10.0.0.5:4001").arg(value);
         return false;
     }
     bool ok = false;
@@ -18,7 +20,15 @@ bool DeviceMap::AddMapping(const QString& value, QString* error) {
         *error = QStringLiteral("--device \"%1\": port number %2 is outside 1..8").arg(value, m.captured(1));
         return false;
     }
-    mapped_[static_cast<std::size_t>(port)] = m.captured(2);
+    const QString device = m.captured(2);
+    if (IsNetworkDevice(device)) {
+        QString why;
+        if (!ParseNetworkEndpoint(device, &why)) {
+            *error = QStringLiteral("--device \"%1\": %2").arg(value, why);
+            return false;
+        }
+    }
+    mapped_[static_cast<std::size_t>(port)] = device;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Which device a port number (COM1..COM8 in the menus and the settings file) opens:
 // a --device COMn=PATH mapping, else the environment variable KVX400_COMn,
-// else /dev/ttyS<n-1>.
+// else /dev/ttyS<n-1>. A device may be a network endpoint (tcp://HOST:PORT,
+// rfc2217://HOST:PORT; link/network_endpoint.h).
 
 #include <QString>
 
@@ -14,8 +15,8 @@ public:
     static constexpr int kFirstPort = 1;
     static constexpr int kLastPort = 8;
 
-    // Parses "COMn=PATH" (COM in any case, n in 1..8, PATH not empty). On a
-    // malformed value returns false and says why in *error.
+    // Parses "COMn=PATH" (COM in any case, n in 1..8, PATH not empty, a network
+    // endpoint well formed). On a malformed value returns false and says why in *error.
     bool AddMapping(const QString& value, QString* error);
     // Maps every port to one device (the built-in virtual unit).
     void MapAll(const QString& device);

@@ -88,6 +88,7 @@ Link::RequestAwaitable::~RequestAwaitable() {
 void Link::RequestAwaitable::await_suspend(std::coroutine_handle<> h) {
     send_.handle = h;
     send_.request = this;
+    serial_ = link_.nextRequestSerial_++;
     waiting_ = true;
     if (!sent_) {
         slotHold_.emplace(link_);
@@ -159,11 +160,21 @@ void Link::EndPendingSends() {
     }
 }
 
+void Link::EndRequestsWhere(const std::function<bool(const RequestAwaitable&)>& which, ReplyEnd end) {
+    // One at a time, looking again after each: a resumed sequence may end other
+    // requests or make new ones, and a new one may sit where an ended one was
+    // (the same co_await of a loop). Only requests made before this call end.
+    const std::uint64_t last = nextRequestSerial_;
+    for (;;) {
+        const auto it = std::find_if(requests_.begin(), requests_.end(),
+                                     [&](const RequestAwaitable* r) { return r->serial_ < last && which(*r); });
+        if (it == requests_.end()) return;
+        (*it)->End(end);
+    }
+}
+
 void Link::EndRequests(ReplyEnd end) {
-    // One at a time from a copy: a resumed sequence may make new requests or end others.
-    const std::vector<RequestAwaitable*> ending = requests_;
-    for (auto* r : ending)
-        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(end);
+    EndRequestsWhere([](const RequestAwaitable&) { return true; }, end);
 }
 
 void Link::ArmRequestTimer() {
@@ -177,22 +188,14 @@ void Link::ArmRequestTimer() {
 }
 
 void Link::EndOverdueRequests() {
-    std::vector<RequestAwaitable*> overdue;
-    for (auto* r : requests_)
-        if (r->due_.hasExpired()) overdue.push_back(r);
-    for (auto* r : overdue)
-        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(ReplyEnd::TimedOut);
+    EndRequestsWhere([](const RequestAwaitable& r) { return r.due_.hasExpired(); }, ReplyEnd::TimedOut);
     ArmRequestTimer();
 }
 
 void Link::AbandonRequests() { EndRequests(ReplyEnd::Closed); }
 
 void Link::AbandonRequests(std::uint8_t code) {
-    std::vector<RequestAwaitable*> ending;
-    for (auto* r : requests_)
-        if (r->codes_.Has(code)) ending.push_back(r);
-    for (auto* r : ending)
-        if (std::find(requests_.begin(), requests_.end(), r) != requests_.end()) r->End(ReplyEnd::Closed);
+    EndRequestsWhere([code](const RequestAwaitable& r) { return r.codes_.Has(code); }, ReplyEnd::Closed);
 }
 
 QCoro::Task<bool> Link::SendCommand(std::vector<std::uint8_t> payload) {
@@ -254,6 +257,7 @@ void Link::PollTick() {
     if (!pendingSends_.empty()) {
         granted = pendingSends_.front();
         pendingSends_.pop_front();
+        granted->result = true;
         if (auto* r = granted->request) {
             r->sent_ = true;
             r->slotHold_.reset();
@@ -261,10 +265,12 @@ void Link::PollTick() {
             r->due_ = QDeadlineTimer(r->deadlineMs_, Qt::PreciseTimer);
             ArmRequestTimer();
         }
+        // A request goes on waiting for its reply. Nothing of the waiter is
+        // touched once the frame is written: a listener to the frame may close
+        // the link, which ends the request and frees it.
+        const bool resume = granted->request == nullptr;
         WriteFrame(granted->address, granted->payload, granted->overridden);
-        granted->result = true;
-        // A request goes on waiting for its reply.
-        if (granted->request) granted = nullptr;
+        if (!resume) granted = nullptr;
     }
     slotTrigger_.Fire(true);
     if (granted) granted->handle.resume();

@@ -239,6 +239,7 @@ public:
         Reply reply_;
         bool valid_;
         bool sent_ = false;
+        std::uint64_t serial_ = 0;  // order of making, for ending a set of them safely
         bool waiting_ = false;
     };
     [[nodiscard]] RequestAwaitable Request(std::vector<std::uint8_t> payload, ReplyCodes codes = {},
@@ -314,6 +315,7 @@ public:
     // request (bit 1 of JogControl) and its reply is awaited when the link is
     // good, within two ticks and a reply time-out; then the port is closed.
     void Exit();
+    bool Exiting() const { return exiting_; }
 
 signals:
     void pictureChanged(kvx::LinkPicture picture);
@@ -344,6 +346,7 @@ private:
     void MatchRequest(std::span<const std::uint8_t> reply);
     void EndOldestSentRequest(ReplyEnd end);
     void EndRequests(ReplyEnd end);
+    void EndRequestsWhere(const std::function<bool(const RequestAwaitable&)>& which, ReplyEnd end);
     void EndPendingSends();
     void ArmRequestTimer();
     void EndOverdueRequests();
@@ -379,6 +382,7 @@ private:
     std::deque<SendWaiter*> pendingSends_;
     // Requests in the order they were made; the oldest sent one takes a matching reply.
     std::vector<RequestAwaitable*> requests_;
+    std::uint64_t nextRequestSerial_ = 0;
     Trigger replyTrigger_;
     Trigger slotTrigger_;
     Trigger frameTrigger_;

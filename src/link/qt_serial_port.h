@@ -6,7 +6,8 @@
 
 namespace kvx {
 
-class QtSerialPort final : public SerialPort {
+// Local serial devices. DevicePort (src/net) builds on it for network endpoints.
+class QtSerialPort : public SerialPort {
     Q_OBJECT
 public:
     explicit QtSerialPort(QObject* parent = nullptr);

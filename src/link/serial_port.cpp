@@ -4,6 +4,8 @@
 
 namespace kvx {
 
+QCoro::Task<bool> SerialPort::OpenAsync(const QString& device, qint32 baud) { co_return Open(device, baud); }
+
 std::uint8_t SerialPort::ReadByte() {
     const std::uint8_t b = rx_.Waiting().front();
     rx_.Consume(1);

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <cstdint>
 #include <span>
 
@@ -25,6 +27,7 @@ enum class OpenFailure {
     NotFound,
     PermissionDenied,
     BaudRate,  // the device does not take the baud rate asked for
+    Unreachable,  // a network endpoint that did not answer, refused or went away
     Other,
 };
 
@@ -35,6 +38,12 @@ public:
 
     // Configures 8 data bits, no parity, one stop bit, no flow control, and opens.
     virtual bool Open(const QString& device, qint32 baud) = 0;
+    // The same without blocking the window: co_await port.OpenAsync(device, baud).
+    // A device that opens at once has its answer before the first suspension;
+    // one that must connect first ends the task when it is open (true), when it
+    // fails or its own connect deadline passes (false, with LastOpenFailure()
+    // and ErrorString() saying why), or when Close() is called meanwhile (false).
+    virtual QCoro::Task<bool> OpenAsync(const QString& device, qint32 baud);
     virtual bool IsOpen() const = 0;
     // Queues bytes for sending; the outcome shows only through failed().
     virtual void Write(std::span<const std::uint8_t> bytes) = 0;

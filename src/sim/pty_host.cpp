@@ -28,19 +28,10 @@ bool MakeRaw(int fd) {
 void SetCloseOnExec(int fd) { ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 }  // namespace
 
-PtyHost::PtyHost(QObject* parent) : QObject(parent) {}
+PtyHost::PtyHost(QObject* parent)
+    : QObject(parent), line_([this](std::span<const std::uint8_t> bytes) { Write(bytes); }) {}
 
 PtyHost::~PtyHost() { Close(); }
-
-VirtualUnit* PtyHost::AddUnit(const UnitConfig& config, const Clock* clock) {
-    auto unit = std::make_unique<VirtualUnit>(config, clock);
-    unit->SetAnswersBroadcast(units_.empty());
-    connect(unit.get(), &VirtualUnit::output, this, [this](const QByteArray& bytes) {
-        Write({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-    });
-    units_.push_back(std::move(unit));
-    return units_.back().get();
-}
 
 bool PtyHost::Start(QString* error) {
     Close();
@@ -64,7 +55,7 @@ bool PtyHost::Start(QString* error) {
     writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &PtyHost::OnWritable);
-    qCDebug(lcSim) << "serving" << units_.size() << "unit(s) on" << slavePath_;
+    qCDebug(lcSim) << "serving" << line_.Units().size() << "unit(s) on" << slavePath_;
     return true;
 }
 
@@ -82,10 +73,7 @@ void PtyHost::OnReadable() {
     for (;;) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
-            for (auto& unit : units_) {
-                const Bytes reply = unit->Feed({buf, static_cast<std::size_t>(n)});
-                if (!reply.empty()) Write(reply);
-            }
+            line_.Feed({buf, static_cast<std::size_t>(n)});
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "sim/sim_options.h"
-#include "sim/virtual_unit.h"
+#include "sim/unit_line.h"
 
 namespace kvx::sim {
 
@@ -32,8 +32,8 @@ public:
     ~PtyHost() override;
 
     // The first unit added answers broadcast frames; the others act on them silently.
-    VirtualUnit* AddUnit(const UnitConfig& config, const Clock* clock = nullptr);
-    const std::vector<std::unique_ptr<VirtualUnit>>& Units() const { return units_; }
+    VirtualUnit* AddUnit(const UnitConfig& config, const Clock* clock = nullptr) { return line_.AddUnit(config, clock); }
+    const std::vector<std::unique_ptr<VirtualUnit>>& Units() const { return line_.Units(); }
 
     // Opens the pseudo-terminal, raw on both sides; false with the reason.
     bool Start(QString* error);
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     QByteArray pending_;
-    std::vector<std::unique_ptr<VirtualUnit>> units_;
+    UnitLine line_;
 };
 
 // The host kvx400 --simulate runs: one unit per address of the options

@@ -1,6 +1,7 @@
 #include "sim/sim_options.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 
 #include <algorithm>
 #include <optional>
@@ -126,6 +127,36 @@ bool ReadAddresses(const QCommandLineParser& p, std::vector<std::uint8_t>* out, 
         addresses.push_back(a);
     }
     *out = addresses;
+    return true;
+}
+bool ReadListen(const QCommandLineParser& p, SimListen* out, QString* error) {
+    const QString name = QStringLiteral("listen");
+    if (!p.isSet(name)) return true;
+    const QString text = p.value(name);
+    QString rest = text;
+    SimListen listen;
+    listen.enabled = true;
+    if (rest.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive)) {
+        listen.rfc2217 = true;
+        rest = rest.mid(10);
+    } else if (rest.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
+        rest = rest.mid(6);
+    }
+    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+    QString host = colon < 0 ? QString() : rest.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
+    const auto port = colon < 0 ? std::nullopt : ParseInteger(rest.mid(colon + 1), 0, 65535);
+    QHostAddress address;
+    const bool hostGood = host == QLatin1String("localhost") || host == QLatin1String("*") || address.setAddress(host);
+    if (!port || !hostGood) {
+        *error = RangeError(name, text,
+                            QStringLiteral("[tcp://|rfc2217://]ADDRESS:PORT with ADDRESS an IP address, localhost "
+                                           "or *, and PORT from 0 (any free port) to 65535"));
+        return false;
+    }
+    listen.address = host;
+    listen.port = quint16(*port);
+    *out = listen;
     return true;
 }
 }  // namespace
@@ -334,6 +365,10 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments, SimOptions* opt
                        "line and serves until stopped."));
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
+    p.addOption({QStringLiteral("listen"),
+                 QStringLiteral("Serve the line on TCP instead of a pseudo-terminal: raw, or with rfc2217:// the "
+                                "Telnet COM port option. Prints the endpoint to give kvx400 --device COMn=."),
+                 QStringLiteral("[tcp://|rfc2217://]ADDRESS:PORT")});
     AddSimOptions(p);
     if (!p.parse(arguments)) {
         *message = p.errorText();
@@ -352,14 +387,17 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments, SimOptions* opt
                                       "  kvx400-sim --camera-config 1 --drop-every 5\n"
                                       "                                      a one-camera controller losing every fifth reply\n"
                                       "  kvx400-sim --start-position 45,-10  standing at pan 45, tilt -10\n"
-                                      "Then, with the path it prints: kvx400 --device COM1=/dev/pts/N\n");
+                                      "  kvx400-sim --listen 127.0.0.1:4001  on raw TCP, as a device server\n"
+                                      "Then, with the path it prints: kvx400 --device COM1=/dev/pts/N\n"
+                                      "(or COM1=tcp://127.0.0.1:4001 for --listen)\n");
         return SimCommandLine::Help;
     }
     if (p.isSet(version)) {
         *message = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
         return SimCommandLine::Version;
     }
-    return ReadSimOptions(p, options, message) ? SimCommandLine::Run : SimCommandLine::Error;
+    if (!ReadSimOptions(p, options, message) || !ReadListen(p, &options->listen, message)) return SimCommandLine::Error;
+    return SimCommandLine::Run;
 }
 
 }  // namespace kvx::sim

@@ -26,6 +26,14 @@
 
 namespace kvx::sim {
 
+// kvx400-sim --listen [tcp://|rfc2217://]ADDRESS:PORT: the line on TCP rather than a pseudo-terminal.
+struct SimListen {
+    bool enabled = false;
+    bool rfc2217 = false;
+    QString address;  // an IP address, "localhost" or "*"
+    quint16 port = 0;  // 0: any free port
+};
+
 struct SimOptions {
     std::vector<std::uint8_t> addresses{1};
     std::uint8_t cameraConfig = 0;
@@ -46,6 +54,7 @@ struct SimOptions {
     std::optional<std::array<double, 2>> tiltHardEnds; // Down, Up
     int fullTour = -1;  // 0..2
     FaultConfig faults;
+    SimListen listen;  // kvx400-sim only
 
     // One configuration per address, in the order given.
     std::vector<UnitConfig> UnitConfigs() const;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <utility>
+
 #include "codec/command_code.h"
 #include "link/link.h"
 #include "status/feature_context.h"
@@ -27,6 +29,10 @@ QString OpenFailureDetail(const SerialPort& port, const QString& device, qint32 
     } else if (port.LastOpenFailure() == OpenFailure::BaudRate) {
         detail += QStringLiteral("\n\nThe device does not take the baud rate %1. Choose a rate under 'Baud'.")
                       .arg(baud);
+    } else if (port.LastOpenFailure() == OpenFailure::Unreachable) {
+        detail += QStringLiteral(
+            "\n\nCheck that the device server is on, reachable from this computer, and serves the unit's line "
+            "on that port.");
     } else if (port.LastOpenFailure() == OpenFailure::NotFound) {
         detail += QStringLiteral(
             "\n\nThe device does not exist. 'kvx400 --list-devices' lists the serial devices of this "
@@ -59,13 +65,17 @@ ConnectionSequence::ConnectionSequence(Link& link, JogPoll& poll, Messages& mess
 
 ConnectionSequence::~ConnectionSequence() { Cancel(); }
 
-void ConnectionSequence::StartButClick() { Run(++generation_); }
+void ConnectionSequence::StartButClick() { Run(++generation_, std::nullopt); }
+
+void ConnectionSequence::Reconnect(const QString& device, qint32 baud) { Run(++generation_, Target{device, baud}); }
 
 void ConnectionSequence::Cancel() {
     // A run resumed from here sees a newer generation and ends without touching
     // the window.
     ++generation_;
     running_ = false;
+    // A connect in progress ends now, not when its deadline passes.
+    if (std::exchange(opening_, false)) link_.Close();
     timer1_.stop();
     answer_.Fire(false);
     yield_.Cancel();
@@ -87,23 +97,37 @@ void ConnectionSequence::SetProgress(const QString& line1, const QString& line2)
     if (view_.Label2_1) view_.Label2_1->setText(line2);
 }
 
-QCoro::Task<> ConnectionSequence::Run(int generation) {
+QCoro::Task<> ConnectionSequence::Run(int generation, std::optional<Target> target) {
     // A Start pressed again (while connecting or online) closes the port; the
     // earlier run then sees a newer generation and stops quietly.
     QElapsedTimer sinceStart;
     sinceStart.start();
     const PortSettings settings = view_.settings();
-    const QString device = view_.deviceFor(settings.PortNumber);
+    quiet_ = target.has_value();
+    const QString device = target ? target->device : view_.deviceFor(settings.PortNumber);
+    const qint32 baud = target ? target->baud : settings.BaudRate;
     failure_.clear();
     timer1_.stop();
     answer_.Fire(false);
-    if (!link_.Open(device, settings.BaudRate)) {
+    // Closing ends every wait of an earlier run. A local device opens at once; a
+    // network endpoint connects while the window goes on, within the port's own
+    // connect deadline, and a newer run or Cancel() closes it sooner.
+    link_.Close();
+    running_ = true;
+    opening_ = true;
+    emit opening(device, baud);
+    const bool opened = co_await link_.Port().OpenAsync(device, baud);
+    if (!Current(generation)) co_return;
+    opening_ = false;
+    if (!opened) {
         running_ = false;
-        ShowOpenFailure(settings.PortNumber, device);
+        if (quiet_)
+            emit connectionFailed();
+        else
+            ShowOpenFailure(settings.PortNumber, device, baud);
         co_return;
     }
-    running_ = true;
-    emit started(device, settings.BaudRate);
+    emit started(device, baud);
     view_.setTitleSuffix(QStringLiteral(" Initializing Pan & Tilt"));
     SetProgress(QStringLiteral("Initializing"), QStringLiteral("Pan/Tilt"));
     co_await Yield();
@@ -127,7 +151,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation) {
     if (!answered || delayFlag_ || !link_.IsOpen()) {
         failure_ = QStringLiteral("no answer from %1 at %2 in %3 s")
                        .arg(device)
-                       .arg(settings.BaudRate)
+                       .arg(baud)
                        .arg(double(kConnectDelayMs) / 1000.0, 0, 'f', 1);
         Fail();
         co_return;
@@ -171,20 +195,23 @@ void ConnectionSequence::Fail() {
     link_.Timer2().stop();
     SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
     running_ = false;
-    messages_.Warning(view_.window, QStringLiteral("Could Not Establish Connection"),
-                      QStringLiteral("There was a problem establishing a connection. Please check your port "
-                                     "selection and baud rate and try again."));
+    if (quiet_)
+        view_.setTitleSuffix(QStringLiteral(" Offline"));
+    else
+        messages_.Warning(view_.window, QStringLiteral("Could Not Establish Connection"),
+                          QStringLiteral("There was a problem establishing a connection. Please check your port "
+                                         "selection and baud rate and try again."));
     view_.window->unsetCursor();
     link_.Close();
     emit connectionFailed();
 }
 
-void ConnectionSequence::ShowOpenFailure(int port, const QString& device) {
+void ConnectionSequence::ShowOpenFailure(int port, const QString& device, qint32 baud) {
     failure_ = QStringLiteral("could not open %1: %2").arg(device, link_.Port().ErrorString());
     messages_.Warning(view_.window, QStringLiteral("Could Not Open COM%1").arg(port),
                       QStringLiteral("There was a problem opening the serial port. Please check your port "
                                      "selection under 'Port' and try again."),
-                      OpenFailureDetail(link_.Port(), device, view_.settings().BaudRate));
+                      OpenFailureDetail(link_.Port(), device, baud));
     emit connectionFailed();
 }
 

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 #include "link/trigger.h"
 #include "link/yield_once.h"
@@ -50,17 +51,27 @@ public:
     ~ConnectionSequence() override;
 
     QTimer& Timer1() { return timer1_; }
+    bool DelayFlag() const { return delayFlag_; }
+    // From the moment the port is asked to open until the run ends.
     bool Running() const { return running_; }
+    // The running sequence is one that Reconnect() began.
+    bool Reconnecting() const { return running_ && quiet_; }
     // Why the last Start did not go online, in a few words ("no answer from
     // /dev/ttyS0 at 9600 in 2.5 s"); empty after one that did.
     const QString& FailureReason() const { return failure_; }
 
     // The Start button's click: runs the whole sequence.
     void StartButClick();
+    // Start by itself on the device of a lost link: the same sequence on that
+    // device and baud rate, but a failure raises no box; it ends in
+    // connectionFailed() and the window stays offline.
+    void Reconnect(const QString& device, qint32 baud);
     // Ends a running sequence quietly (the window is going away).
     void Cancel();
 
 signals:
+    // The port is asked to open `device` at `baud` (a network endpoint connects meanwhile).
+    void opening(const QString& device, qint32 baud);
     // The port is open on `device` at `baud` and the sequence has begun.
     void started(const QString& device, qint32 baud);
     // The unit is a one-camera controller: every feature hides, disables or shows
@@ -70,12 +81,17 @@ signals:
     void connectionFailed();
 
 private:
-    QCoro::Task<> Run(int generation);
+    struct Target {
+        QString device;
+        qint32 baud = 0;
+    };
+    // Without a target, the device and baud rate of the menus (Start pressed).
+    QCoro::Task<> Run(int generation, std::optional<Target> target);
     // Lets the window events pending now run once. The sequence is suspended
     // meanwhile, so nothing can re-enter it; a newer run or Cancel() ends it.
     QCoro::Task<> Yield();
     bool Current(int generation) const { return generation == generation_; }
-    void ShowOpenFailure(int port, const QString& device);
+    void ShowOpenFailure(int port, const QString& device, qint32 baud);
     void Fail();
     void Abandon();
     void SetProgress(const QString& line1, const QString& line2);
@@ -91,6 +107,8 @@ private:
     YieldOnce yield_;
     bool delayFlag_ = false;
     bool running_ = false;
+    bool opening_ = false;  // awaiting the port's open
+    bool quiet_ = false;    // the run was begun by Reconnect()
     QString failure_;
     int generation_ = 0;
 };

@@ -42,12 +42,14 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
       status_(link, shared_, sections.Get(Section::PanelStatus), sections.Get(Section::LensPositions),
               sections.Get(Section::CameraReceived)),
       connection_(link, jogPoll_, messages, shared_, startup_, WithProgressLines(view, status_)),
+      reconnect_(link, connection_, jogState_),
       help_(messages, window),
       context_{link, shared_, jogState_, messages, status_, connection_, startup_, sections, window, tabs, &help_} {
     QObject::connect(&connection_, &ConnectionSequence::oneCameraLayout, &status_,
                      &StatusDisplay::ApplyOneCameraLayout);
     if (auto* main = qobject_cast<QMainWindow*>(window))
-        statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor);
+        statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor,
+                                                     &reconnect_);
     BuildAll();
 }
 
@@ -55,8 +57,9 @@ Features::~Features() {
     // Every wait ends here, while every feature still stands: the connection
     // sequence is cancelled and the link closed, which ends each request, send
     // and slot wait with a false result, so each sequence runs to its end.
-    // Then the features go in the reverse order of building, so one built on
-    // another goes before it.
+    // Nothing starts again by itself meanwhile. Then the features go in the
+    // reverse order of building, so one built on another goes before it.
+    reconnect_.SetEnabled(false);
     connection_.Cancel();
     context_.link.Close();
     while (!features_.empty()) features_.pop_back();

@@ -14,6 +14,7 @@
 #include "status/feature_context.h"
 #include "status/jog_poll.h"
 #include "status/live_status.h"
+#include "status/reconnector.h"
 #include "status/startup_registry.h"
 #include "status/status_display.h"
 #include "ui/link_status_bar.h"
@@ -32,6 +33,7 @@ public:
     JogState& Jog() { return jogState_; }
     StartupRegistry& Startup() { return startup_; }
     ConnectionSequence& Connection() { return connection_; }
+    Reconnector& Reconnect() { return reconnect_; }
     StatusDisplay& Status() { return status_; }
     // The link's account in the window's status bar (none without a main window).
     LinkStatusBar* StatusBar() const { return statusBar_.get(); }
@@ -64,6 +66,7 @@ private:
     StartupRegistry startup_;
     StatusDisplay status_;
     ConnectionSequence connection_;
+    Reconnector reconnect_;
     HelpViewer help_;
     FeatureContext context_;
     std::unique_ptr<LinkStatusBar> statusBar_;

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
+#include "status/reconnector.h"
 #include "ui/status_line.h"
 
 namespace kvx {
@@ -22,7 +23,14 @@ QString LinkStateName(LinkState state) {
 
 QString LinkStatusText(const LinkStatusInfo& i) {
     QStringList parts;
-    if (i.state == LinkState::LinkLost) {
+    if (i.state == LinkState::LinkLost && i.waitingForDevice) {
+        parts << QStringLiteral("Link lost, waiting for the device");
+        if (!i.lostReason.isEmpty()) parts << i.lostReason;
+        parts << QStringLiteral("%1 at %2").arg(i.device).arg(i.baud);
+        if (i.tries > 0)
+            parts << (i.lastTry.isEmpty() ? QStringLiteral("%1 tries").arg(i.tries)
+                                          : QStringLiteral("%1 tries, the last: %2").arg(i.tries).arg(i.lastTry));
+    } else if (i.state == LinkState::LinkLost) {
         parts << QStringLiteral("Link lost: %1").arg(i.lostReason) << QStringLiteral("press Start to reconnect");
     } else if (i.state == LinkState::Offline && !i.failure.isEmpty()) {
         parts << QStringLiteral("Offline: %1").arg(i.failure);
@@ -31,7 +39,7 @@ QString LinkStatusText(const LinkStatusInfo& i) {
     }
     if (i.state == LinkState::Online && i.noGoodReply)
         parts << QStringLiteral("no good reply from the unit: check the baud rate and the device");
-    if (!i.device.isEmpty()) parts << QStringLiteral("%1 at %2").arg(i.device).arg(i.baud);
+    if (!i.device.isEmpty() && !i.waitingForDevice) parts << QStringLiteral("%1 at %2").arg(i.device).arg(i.baud);
     if (i.state == LinkState::Connecting || i.state == LinkState::Online) {
         parts << (i.replyingId >= 0 ? QStringLiteral("ID %1, replies from %2").arg(i.unitId).arg(i.replyingId)
                                     : QStringLiteral("ID %1").arg(i.unitId));
@@ -52,12 +60,13 @@ QString LinkStatusText(const LinkStatusInfo& i) {
 }
 
 LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings menus, DeviceFor deviceFor,
-                             QObject* parent)
+                             const Reconnector* reconnect, QObject* parent)
     : QObject(parent),
       link_(ctx.link),
       connection_(ctx.connection),
       menus_(std::move(menus)),
       deviceFor_(std::move(deviceFor)),
+      reconnect_(reconnect),
       health_(ctx.link) {
     // A new text each second repaints this line and nothing else; a long one
     // never widens the window.
@@ -68,11 +77,18 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
     timer_.setInterval(kRefreshMs);
     connect(&timer_, &QTimer::timeout, this, &LinkStatusBar::Refresh);
     connect(&link_, &Link::receivingId, this, [this](int id) { replyingId_ = id; });
+    // A device server may take a moment to connect: the device shows from the start.
+    connect(&connection_, &ConnectionSequence::opening, this, [this](const QString& device, qint32 baud) {
+        device_ = device;
+        baud_ = baud;
+        Refresh();
+    });
     connect(&connection_, &ConnectionSequence::started, this, [this](const QString& device, qint32 baud) {
         device_ = device;
         baud_ = baud;
         online_ = false;
-        lostReason_.clear();
+        // A try of its own keeps the loss on show until the unit is back.
+        if (!connection_.Reconnecting()) lostReason_.clear();
         replyingId_ = -1;
         goodAtStart_ = health_.TotalGood();
         health_.Reset();
@@ -82,8 +98,10 @@ LinkStatusBar::LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings 
     });
     connect(&connection_, &ConnectionSequence::online, this, [this] {
         online_ = true;
+        lostReason_.clear();
         Refresh();
     });
+    if (reconnect_) connect(reconnect_, &Reconnector::changed, this, &LinkStatusBar::Refresh);
     connect(&connection_, &ConnectionSequence::connectionFailed, this, [this] {
         online_ = false;
         failure_ = connection_.FailureReason();
@@ -102,7 +120,7 @@ QString LinkStatusBar::Text() const { return label_->text(); }
 LinkState LinkStatusBar::State() const {
     if (connection_.Running()) return LinkState::Connecting;
     if (link_.IsOpen() && online_) return LinkState::Online;
-    if (!lostReason_.isEmpty()) return LinkState::LinkLost;
+    if (!lostReason_.isEmpty() || (reconnect_ && reconnect_->Waiting())) return LinkState::LinkLost;
     return LinkState::Offline;
 }
 
@@ -111,7 +129,7 @@ void LinkStatusBar::Refresh() {
     info.state = State();
     const bool open = link_.IsOpen();
     if (!open) timer_.stop();
-    if (open) {
+    if (open || info.state == LinkState::Connecting) {
         info.device = device_;
         info.baud = baud_;
         const PortSettings menus = menus_ ? menus_() : PortSettings{};
@@ -129,6 +147,13 @@ void LinkStatusBar::Refresh() {
     // The age of a reply from before this Start would say nothing about this line.
     info.msSinceGood = info.noGoodReply ? -1 : health_.MsSinceGoodReply();
     info.lostReason = lostReason_;
+    if (info.state == LinkState::LinkLost && reconnect_ && reconnect_->Waiting()) {
+        info.waitingForDevice = true;
+        info.device = reconnect_->Device();
+        info.baud = reconnect_->Baud();
+        info.tries = reconnect_->Tries();
+        info.lastTry = reconnect_->LastFailure();
+    }
     info.droppedBytes = link_.DroppedBytes();
     label_->setText(LinkStatusText(info));
 }

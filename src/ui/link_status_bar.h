@@ -20,6 +20,7 @@ namespace kvx {
 
 struct FeatureContext;
 class ConnectionSequence;
+class Reconnector;
 class StatusLine;
 class Link;
 
@@ -39,6 +40,10 @@ struct LinkStatusInfo {
     QString pendingChoice;     // the menus' choice when it differs from what is open
     int awaiting = 0;          // frames whose reply may still come
     QString failure;           // why the last Start did not go online
+    // Lost, and waiting for the same device to come back (device and baud above).
+    bool waitingForDevice = false;
+    int tries = 0;
+    QString lastTry;  // why the last try failed
 };
 
 QString LinkStateName(LinkState state);
@@ -53,7 +58,7 @@ public:
     using DeviceFor = std::function<QString(int port)>;
 
     LinkStatusBar(FeatureContext& ctx, QStatusBar* bar, MenuSettings menus, DeviceFor deviceFor,
-                  QObject* parent = nullptr);
+                  const Reconnector* reconnect = nullptr, QObject* parent = nullptr);
 
     LinkState State() const;
     QString Text() const;
@@ -65,6 +70,7 @@ private:
     ConnectionSequence& connection_;
     MenuSettings menus_;
     DeviceFor deviceFor_;
+    const Reconnector* reconnect_;
     LinkHealth health_;
     StatusLine* label_ = nullptr;
     QTimer timer_;

@@ -36,12 +36,22 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
+    // A try of the reconnection keeps the loss on show until the unit is back.
     connect(&features_->Connection(), &ConnectionSequence::started, this, [this] {
+        if (features_->Connection().Reconnecting()) return;
+        lostReason_.clear();
+        UpdateStartDescription();
+    });
+    connect(&features_->Connection(), &ConnectionSequence::online, this, [this] {
         lostReason_.clear();
         UpdateStartDescription();
     });
     // After the sequence has seen the port go (it ends quietly), the window shows why.
     connect(&link_, &Link::portFailed, this, &MainWindow::OnLinkLost);
+    Reconnector& reconnect = features_->Reconnect();
+    menuReconnect_->setChecked(reconnect.Enabled());
+    connect(menuReconnect_, &QAction::toggled, &reconnect, &Reconnector::SetEnabled);
+    connect(&reconnect, &Reconnector::changed, this, &MainWindow::UpdateStartDescription);
     Load();
     FitLayout();
     BindWindowKeys(this);
@@ -127,6 +137,12 @@ void MainWindow::BuildMenus() {
         connect(a, &QAction::triggered, this, [this, i] { MenuCOMClick(i); });
         menuCOM_[std::size_t(i)] = a;
     }
+    menuPort->addSeparator();
+    menuReconnect_ = menuPort->addAction(QStringLiteral("Reconnect Automatically"));
+    menuReconnect_->setObjectName(QStringLiteral("MenuReconnect"));
+    menuReconnect_->setCheckable(true);
+    menuReconnect_->setStatusTip(
+        QStringLiteral("After a lost link, start again by itself once the same device can be opened"));
     auto* menuBaud = menuBar()->addMenu(QStringLiteral("Baud"));
     menuBaud->setObjectName(QStringLiteral("MenuBaud"));
     for (int i = 0; i < int(kBaudRates.size()); ++i) {
@@ -273,7 +289,9 @@ void MainWindow::ShowLinkPicture(LinkPicture picture) {
 // The description keeps the tooltip and adds the state of the link.
 void MainWindow::UpdateStartDescription() {
     QString state;
-    if (!lostReason_.isEmpty()) {
+    if (!lostReason_.isEmpty() && features_ && features_->Reconnect().Waiting()) {
+        state = QStringLiteral("Link lost: %1. Waiting for the device to start again.").arg(lostReason_);
+    } else if (!lostReason_.isEmpty()) {
         state = QStringLiteral("Link lost: %1. Press Start to reconnect.").arg(lostReason_);
     } else if (picture_ == LinkPicture::Good) {
         state = QStringLiteral("Link good.");

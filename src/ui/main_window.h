@@ -81,6 +81,7 @@ private:
 
     std::array<QAction*, 9> menuCOM_{};  // 1..8
     std::array<QAction*, 6> menuBPS_{};
+    QAction* menuReconnect_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;

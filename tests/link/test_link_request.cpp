@@ -183,6 +183,19 @@ private slots:
         QCOMPARE(late.reply.end, ReplyEnd::Closed);
     }
 
+    // A listener to the frame closes the link while the frame is written (a lost
+    // device): the request ends, and nothing of it is touched after (the
+    // sanitizer build checks this).
+    void closedWhileItsFrameIsWritten() {
+        Fixture f;
+        QObject::connect(&f.link, &Link::txLine, &f.link, [&f] { f.link.Close(); });
+        Outcome out;
+        Ask(f.link, {0x85}, {}, 1000, out);
+        f.link.PollTick();
+        QVERIFY(out.done);
+        QCOMPARE(out.reply.end, ReplyEnd::Closed);
+    }
+
     // Exit's own wait is bounded even when something holds the poll off.
     void exitIsBoundedByItsDeadline() {
         Fixture f;

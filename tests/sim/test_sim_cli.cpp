@@ -51,6 +51,9 @@ private slots:
         QTest::newRow("start position off the end") << QStringList{"--start-position", "200,0"} << "start-position";
         QTest::newRow("start position one angle") << QStringList{"--start-position", "12"} << "start-position";
         QTest::newRow("homing index 4") << QStringList{"--homing-index", "4"} << "homing-index";
+        QTest::newRow("listen without a port") << QStringList{"--listen", "127.0.0.1"} << "listen";
+        QTest::newRow("listen on a name") << QStringList{"--listen", "unit.example:4001"} << "listen";
+        QTest::newRow("listen port too big") << QStringList{"--listen", "tcp://127.0.0.1:65536"} << "listen";
     }
     void badOptions() {
         QFETCH(QStringList, args);

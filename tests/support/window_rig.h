@@ -1,21 +1,25 @@
 #pragma once
-// WindowRig: the main window on the real serial path (QSerialPort) with every
+// WindowRig: the main window on the program's own port (QSerialPort here) with every
 // COM port mapped to a virtual unit on a pseudo-terminal, and a recorder in
 // place of the message boxes.
 //   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
+//   rig.ClickMenu("MenuBaud", "MenuBPS(2)");
 //   QVERIFY(rig.Click("HexOp1(0)"));  // by hand: shown, its page brought up by its tab
 // Link the test with kvx_ui, kvx_sim and kvx_test_support.
 
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
-#include "link/qt_serial_port.h"
+#include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "support/hand.h"
 #include "support/recording_messages.h"
@@ -27,10 +31,13 @@ struct WindowRig {
     // The poll runs every kFastPollMs so the start-up reads take a fraction of
     // their real time; RealTime() puts the 100 ms back for a test that measures.
     static constexpr int kFastPollMs = 10;
-    explicit WindowRig(sim::SimOptions options = {}) {
+    // `map` chooses the devices once the unit's line is up, before the window
+    // (and its Port menu) is built; by default every port opens the line.
+    using Mapping = std::function<void(DeviceMap&, const sim::PtyHost&)>;
+    explicit WindowRig(sim::SimOptions options = {}, const Mapping& map = {}) {
         QString error;
         host = sim::StartSimulation(options, &error);
-        if (host) devices.MapAll(host->SlavePath());
+        if (host) map ? map(devices, *host) : devices.MapAll(host->SlavePath());
         window = std::make_unique<MainWindow>(port, devices, messages, dir.filePath("KVX400.BIN"));
         window->link().Timer2().setInterval(kFastPollMs);
     }
@@ -49,6 +56,16 @@ struct WindowRig {
         return online.wait(timeoutMs);
     }
     Link& link() const { return window->link(); }
+    // A menu item chosen with the mouse: the menu pops up, the item is clicked.
+    bool ClickMenu(const char* menu, const char* item) const {
+        auto* m = window->findChild<QMenu*>(QString::fromLatin1(menu));
+        auto* a = window->findChild<QAction*>(QString::fromLatin1(item));
+        if (!m || !a) return false;
+        m->popup(window->geometry().topLeft());
+        if (!QTest::qWaitForWindowExposed(m)) return false;
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        return !m->isVisible();
+    }
     bool Show() const {
         if (window->isVisible()) return true;
         window->show();
@@ -65,7 +82,7 @@ struct WindowRig {
     QTemporaryDir dir;
     std::unique_ptr<sim::PtyHost> host;
     DeviceMap devices;
-    QtSerialPort port;
+    DevicePort port;
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
 };

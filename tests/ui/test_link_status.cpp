@@ -46,8 +46,10 @@ private slots:
         QVERIFY2(text.contains("last minute: 0 sent"), qPrintable(text));
     }
 
+    // With the Port menu's reconnection off (the device comes back as another one).
     void unplugWhileOnlineAndStartAgain() {
         Rig rig;
+        QVERIFY(rig.ClickMenu("MenuPort", "MenuReconnect"));
         QVERIFY(rig.GoOnline());
         auto* start = rig.Find<QPushButton>(QStringLiteral("StartBut"));
         QVERIFY(StatusText(rig).startsWith("Online | " + rig.host->SlavePath() + " at 9600"));

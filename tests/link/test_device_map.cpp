@@ -1,0 +1,59 @@
+// Which device a port opens, and a --device value that cannot be right named
+// with why: network endpoints are checked when they are given.
+#include <QtTest>
+
+#include "link/device_map.h"
+#include "link/network_endpoint.h"
+
+using namespace kvx;
+
+class TestDeviceMap : public QObject {
+    Q_OBJECT
+private slots:
+    void mapping_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("device");  // empty: refused
+        QTest::addColumn<QString>("why");
+        QTest::newRow("local device") << "COM2=/dev/ttyUSB0" << "/dev/ttyUSB0" << "";
+        QTest::newRow("raw endpoint") << "com3=tcp://10.0.0.5:4001" << "tcp://10.0.0.5:4001" << "";
+        QTest::newRow("rfc2217 on IPv6") << "COM1=rfc2217://[::1]:2000" << "rfc2217://[::1]:2000" << "";
+        QTest::newRow("unknown scheme") << "COM1=udp://10.0.0.5:4001" << "" << "unknown scheme 'udp'";
+        QTest::newRow("no port") << "COM1=tcp://10.0.0.5" << "" << "no port from 1 to 65535";
+        QTest::newRow("port 0") << "COM1=tcp://10.0.0.5:0" << "" << "no port from 1 to 65535";
+        QTest::newRow("port too big") << "COM1=tcp://10.0.0.5:70000" << "" << "expected tcp://HOST:PORT";
+        QTest::newRow("no host") << "COM1=tcp://:4001" << "" << "no host";
+        QTest::newRow("a path behind") << "COM1=tcp://10.0.0.5:4001/x" << "" << "only a host and a port";
+        QTest::newRow("port 9") << "COM9=tcp://10.0.0.5:4001" << "" << "outside 1..8";
+    }
+    void mapping() {
+        QFETCH(QString, value);
+        QFETCH(QString, device);
+        QFETCH(QString, why);
+        DeviceMap map;
+        QString error;
+        const bool taken = map.AddMapping(value, &error);
+        QCOMPARE(taken, !device.isEmpty());
+        if (!taken) {
+            QVERIFY2(error.startsWith("--device \"" + value + "\": ") && error.contains(why), qPrintable(error));
+            return;
+        }
+        const int port = value.mid(3, 1).toInt();
+        QCOMPARE(map.DeviceFor(port), device);
+        QCOMPARE(map.DeviceFor(port == 1 ? 2 : 1).startsWith("/dev/ttyS"), true);
+    }
+
+    void endpointParts() {
+        QString error;
+        const auto e = ParseNetworkEndpoint("RFC2217://[fe80::1]:2001", &error);
+        QVERIFY2(e, qPrintable(error));
+        QCOMPARE(e->kind, NetworkEndpoint::Kind::Rfc2217);
+        QCOMPARE(e->host, QString("fe80::1"));
+        QCOMPARE(e->port, quint16(2001));
+        QCOMPARE(e->HostPort(), QString("[fe80::1]:2001"));
+        QVERIFY(!IsNetworkDevice("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"));
+        QVERIFY(IsNetworkDevice("tcp://x:1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceMap)
+#include "test_device_map.moc"
