@@ -24,7 +24,7 @@ endif()
 
 function(kvx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+    -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual $<$<BOOL:${KVX_WERROR}>:-Werror>)
 endfunction()
 
 # kvx_add_library(<name> SOURCES ... LIBS ...)
@@ -89,5 +89,10 @@ function(kvx_add_data_files)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(MAKE_C_IDENTIFIER "kvx_data_${folder}_${first}" target)
   add_custom_target(${target} ALL DEPENDS ${outputs})
+  # kvx400 depends on kvx_data, so building the program alone brings its data.
+  if(NOT TARGET kvx_data)
+    add_custom_target(kvx_data)
+  endif()
+  add_dependencies(kvx_data ${target})
   install(FILES ${sources} DESTINATION ${KVX_INSTALL_DATADIR})
 endfunction()

@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the fuzz targets (clang and
-# its libFuzzer and sanitizer runtimes) and the screenshot script need; ser2net
-# serves the virtual unit's line over TCP in the end-to-end tests of units
-# behind a serial device server.
-# Does nothing (and asks for no privileges) when every package is already present.
+# Installs the Debian packages one job needs, and only those:
+#   install-deps.sh run         build and run the two programs
+#   install-deps.sh test        ... and build and run every test (the default)
+#   install-deps.sh fuzz        ... and build the fuzz targets (clang, libFuzzer)
+#   install-deps.sh screenshot  ... and take the screenshots of docs/
+#   install-deps.sh deb         ... and build and check the Debian package
+# ser2net serves the virtual unit's line over TCP in the end-to-end tests of
+# units behind a serial device server. Several may be given. Does nothing (and asks for no privileges) when every
+# package is already present. With --list first, prints the packages of the
+# jobs, one a line, and installs nothing.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
-  qcoro-qt6-dev libgl-dev libqt6svg6
-  clang libclang-rt-14-dev
-  xvfb xauth x11-utils imagemagick xdotool
-  appstream desktop-file-utils man-db
-  dbus at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
-  ser2net
-)
+run=(build-essential cmake pkg-config
+     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
+     qcoro-qt6-dev libgl-dev libqt6svg6)
+test=(ccache python3
+      xvfb xauth appstream desktop-file-utils man-db
+      dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net)
+fuzz=(clang libclang-rt-14-dev)
+screenshot=(xvfb xauth x11-utils imagemagick xdotool)
+deb=(debhelper lintian)
+
+list=0
+if [ "${1-}" = "--list" ]; then list=1; shift; fi
+jobs=("$@")
+[ ${#jobs[@]} -eq 0 ] && jobs=(test)
+packages=("${run[@]}")
+for job in "${jobs[@]}"; do
+  case "$job" in
+    run) ;;
+    test) packages+=("${test[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    screenshot) packages+=("${screenshot[@]}") ;;
+    deb) packages+=("${test[@]}" "${deb[@]}") ;;
+    *) echo "install-deps.sh: unknown job '$job' (run, test, fuzz, screenshot, deb)" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$list" -eq 1 ]; then printf '%s\n' "${packages[@]}" | sort -u; exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+    case " ${missing[*]-} " in *" $p "*) ;; *) missing+=("$p") ;; esac
   fi
 done
 

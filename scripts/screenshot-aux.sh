@@ -3,6 +3,7 @@
 # under a virtual X server: docs/analyzer.png, docs/help.png, docs/move-monitor.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test screenshot
 make build >/dev/null
 display=:$(( 90 + RANDOM % 9 ))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &

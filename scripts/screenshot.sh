@@ -10,6 +10,7 @@
 # (KVX400_FACTORY_PASSWORD, else the default), typed into its password box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test screenshot
 make build >/dev/null
 out=${1:-docs/screenshot.png}
 page=${2:-0}

@@ -6,8 +6,8 @@
 
 #include "kvx_version.h"
 
+#include "app/common/termination_signals.h"
 #include "sim/pty_host.h"
-#include "sim/quit_on_signals.h"
 #include "sim/sim_options.h"
 #include "sim/tcp_host.h"
 
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvx400-sim: %s\n", qPrintable(error));
         return 1;
     }
-    kvx::sim::QuitOnSignals(&app);
+    // SIGTERM, SIGINT and SIGHUP end it cleanly, with exit status 0.
+    kvx::OnTerminationSignals(&app, [](int) { QCoreApplication::exit(0); });
     std::printf("%s\n", qPrintable(pty ? pty->SlavePath() : tcp->Endpoint()));
     std::fflush(stdout);
     return app.exec();

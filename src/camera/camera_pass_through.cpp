@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "camera/pass_through.h"
@@ -37,7 +39,7 @@ CameraPassThrough::CameraPassThrough(FeatureContext& ctx, QObject* parent)
       shared_(ctx.shared),
       messages_(ctx.messages),
       window_(ctx.window),
-      folder_(ProgramDataDir()) {
+      folders_(DataFolders()) {
     QWidget* section = ctx.sections.Get(Section::CameraLinks);
     ConfigFrameIn(section);  // the settings frame stays on top whichever feature comes first
     auto* row = new QWidget(section);
@@ -153,10 +155,21 @@ void CameraPassThrough::CamTypeButClick(int camera) {
     c.CclFileMode = true;
     c.CamTypeCombo->clear();
     c.files.clear();
-    // Names come only from the folder's own listing, and the file opened is the
-    // one listed, so a name can never lead outside the folder.
-    const QFileInfoList found = QDir(folder_).entryInfoList({QStringLiteral("*.CCL")}, QDir::Files,
-                                                            QDir::Name | QDir::IgnoreCase);
+    // Names come only from the folders' own listings, and the file opened is the
+    // one listed, so a name can never lead outside them.
+    QFileInfoList found;
+    QStringList names;
+    for (const QString& folder : folders_) {
+        for (const QFileInfo& f :
+             QDir(folder).entryInfoList({QStringLiteral("*.CCL")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+            if (names.contains(f.fileName())) continue;  // the user's own list of that name wins
+            names << f.fileName();
+            found << f;
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.fileName().compare(b.fileName(), Qt::CaseInsensitive) < 0;
+    });
     for (const QFileInfo& f : found) {
         c.files << f.absoluteFilePath();
         c.CamTypeCombo->addItem(f.fileName());

@@ -37,9 +37,11 @@ class CameraPassThrough : public QObject {
 public:
     explicit CameraPassThrough(FeatureContext& ctx, QObject* parent = nullptr);
 
-    // Where the control lists are looked for: the program's own folder unless
-    // set otherwise.
-    void SetControlListFolder(const QString& folder) { folder_ = folder; }
+    // Where the control lists are looked for, first to last: the user's data
+    // folder, the program's own, the system's (DataFolders()) unless set
+    // otherwise. A name found in an earlier folder hides the same name later.
+    void SetControlListFolders(const QStringList& folders) { folders_ = folders; }
+    void SetControlListFolder(const QString& folder) { folders_ = QStringList{folder}; }
 
     void SendCameraString(int camera);
     void CamTypeButClick(int camera);
@@ -77,7 +79,7 @@ private:
     SharedState& shared_;
     Messages& messages_;
     QWidget* window_;
-    QString folder_;
+    QStringList folders_;
     std::array<Camera, 2> cams_;
 };
 

@@ -66,12 +66,12 @@ HelpViewer::HelpViewer(Messages& messages, QWidget* window, QObject* parent)
 
 HelpViewer::~HelpViewer() { delete helpBox_.data(); }
 
-QString HelpViewer::Directory() const {
-    return directory_.isEmpty() ? ProgramDataDir() : directory_;
+QString HelpViewer::PathOf(const QString& fileName) const {
+    return directory_.isEmpty() ? ProgramDataFile(fileName) : QDir(directory_).filePath(fileName);
 }
 
 bool HelpViewer::Show(const QString& fileName, const QString& caption) {
-    const QString path = QDir(Directory()).filePath(fileName);
+    const QString path = PathOf(fileName);
     auto doc = std::make_unique<QTextDocument>();
     const QString problem = ReadHelpFile(path, *doc);
     if (!problem.isEmpty()) {

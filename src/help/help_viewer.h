@@ -44,8 +44,10 @@ public:
 
     bool Show(const QString& fileName, const QString& caption) override;
 
-    // Where help files are looked up: the program's own folder unless set.
-    QString Directory() const;
+    // Where a help file named without a folder is looked up: the user's data
+    // folder, then the program's own, then the system's (ProgramDataFile()),
+    // unless a folder is set.
+    QString PathOf(const QString& fileName) const;
     void SetDirectory(const QString& dir) { directory_ = dir; }
     HelpBox* Window() const { return helpBox_; }
 

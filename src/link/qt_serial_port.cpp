@@ -1,7 +1,13 @@
 #include "link/qt_serial_port.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "link/device_holder.h"
 #include "link/link_log.h"
 
 namespace kvx {
@@ -17,7 +23,13 @@ bool QtSerialPort::Open(const QString& device, qint32 baud) {
     if (port_.isOpen()) port_.close();
     openFailure_ = OpenFailure::None;
     errorString_.clear();
-    port_.setPortName(device);
+    // Opened, and locked, under the name the links resolve to: a second name of
+    // the same device (a /dev/serial/by-id link) meets the same lock. A device
+    // that is not there keeps its name, and the open says so.
+    const QString resolved = QFileInfo(device).canonicalFilePath();
+    const QString path = resolved.isEmpty() ? device : resolved;
+    const bool mayOpen = ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+    port_.setPortName(path);
     port_.setBaudRate(baud);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
@@ -26,26 +38,43 @@ bool QtSerialPort::Open(const QString& device, qint32 baud) {
     // What QSerialPort holds before we take it; we take all of it on every notification.
     port_.setReadBufferSize(static_cast<qint64>(ReceiveBuffer::kCapacity));
     ClearReceived();
+    const bool opened = port_.open(QIODevice::ReadWrite);
+    // Qt's lock file keeps out programs that look for one; a lock on the device
+    // itself also keeps out those that do not, and root, whom the exclusive
+    // mode of a terminal does not stop. It goes with the descriptor, whatever
+    // ends the program.
+    const bool locked = opened && ::flock(static_cast<int>(port_.handle()), LOCK_EX | LOCK_NB) == 0;
     // Some devices only take the rate once open.
-    const bool opened = port_.open(QIODevice::ReadWrite) && port_.setBaudRate(baud);
-    if (!opened) {
+    if (locked && port_.setBaudRate(baud)) {
+        port_.clear(QSerialPort::AllDirections);
+        qCInfo(lcLink) << "opened" << device << "as" << path << "at" << baud;
+        return true;
+    }
+    if (opened && !locked) {
+        openFailure_ = OpenFailure::Busy;
+    } else {
         switch (port_.error()) {
         case QSerialPort::DeviceNotFoundError: openFailure_ = OpenFailure::NotFound; break;
-        case QSerialPort::PermissionError: openFailure_ = OpenFailure::PermissionDenied; break;
+        // Qt reports its lock file held by another as a permission error.
+        case QSerialPort::PermissionError:
+            openFailure_ = mayOpen ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+            break;
         // The only setting that can be out of the device's range is the rate.
         case QSerialPort::UnsupportedOperationError: openFailure_ = OpenFailure::BaudRate; break;
         default: openFailure_ = OpenFailure::Other; break;
         }
-        errorString_ = openFailure_ == OpenFailure::BaudRate
-                           ? QStringLiteral("the device does not take %1 baud (%2)").arg(baud).arg(port_.errorString())
-                           : port_.errorString();
-        if (port_.isOpen()) port_.close();
-        qCInfo(lcLink) << "open" << device << "failed:" << errorString_;
-        return false;
     }
-    port_.clear(QSerialPort::AllDirections);
-    qCInfo(lcLink) << "opened" << device << "at" << baud;
-    return true;
+    const QString qtReason = port_.errorString();
+    if (port_.isOpen()) port_.close();
+    switch (openFailure_) {
+    case OpenFailure::Busy: errorString_ = QStringLiteral("the device %1 is %2").arg(path, InUseText(path)); break;
+    case OpenFailure::BaudRate:
+        errorString_ = QStringLiteral("the device does not take %1 baud (%2)").arg(baud).arg(qtReason);
+        break;
+    default: errorString_ = qtReason; break;
+    }
+    qCInfo(lcLink) << "open" << device << "failed:" << errorString_;
+    return false;
 }
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen(); }

@@ -26,6 +26,7 @@ enum class OpenFailure {
     None,
     NotFound,
     PermissionDenied,
+    Busy,      // another program (or another window of this one) has the device
     BaudRate,  // the device does not take the baud rate asked for
     Unreachable,  // a network endpoint that did not answer, refused or went away
     Other,

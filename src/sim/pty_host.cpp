@@ -73,6 +73,7 @@ void PtyHost::OnReadable() {
     for (;;) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
+            emit received(QByteArray(reinterpret_cast<const char*>(buf), n));
             line_.Feed({buf, static_cast<std::size_t>(n)});
             continue;
         }

@@ -39,6 +39,10 @@ public:
     bool Start(QString* error);
     QString SlavePath() const { return slavePath_; }
 
+signals:
+    // The bytes the program wrote, as they were read (tests watch the line).
+    void received(const QByteArray& bytes);
+
 private:
     void OnReadable();
     void OnWritable();

@@ -360,6 +360,8 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
 
 SimCommandLine ParseSimCommandLine(const QStringList& arguments, SimOptions* options, QString* message) {
     QCommandLineParser p;
+    // As kvx400 reads its options: one dash or two for a long one.
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     p.setApplicationDescription(
         QStringLiteral("A simulated pan/tilt unit on a pseudo-terminal. Prints the device path on its first "
                        "line and serves until stopped."));
@@ -379,8 +381,11 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments, SimOptions* opt
         *message = QStringLiteral("Unexpected argument '%1'.").arg(p.positionalArguments().first());
         return SimCommandLine::Error;
     }
-    if (p.isSet(help)) {
-        *message = p.helpText() + QStringLiteral(
+    if (p.isSet(help) || p.isSet(QStringLiteral("help-all"))) {
+        // The usage line names the program, not the path it was started by.
+        QString text = p.helpText();
+        text.replace(0, text.indexOf(QStringLiteral(" [options]")), QStringLiteral("Usage: kvx400-sim"));
+        *message = text + QStringLiteral(
                                       "\nExamples:\n"
                                       "  kvx400-sim                          one unit at address 1\n"
                                       "  kvx400-sim --units 1,2,3            three units on one line\n"

@@ -26,6 +26,10 @@ QString OpenFailureDetail(const SerialPort& port, const QString& device, qint32 
             "'dialout' (see the group of %1 with 'ls -l %1'): ask for membership of that group "
             "(for example: sudo usermod -aG dialout $USER), then log out and in again.")
                       .arg(device);
+    } else if (port.LastOpenFailure() == OpenFailure::Busy) {
+        detail += QStringLiteral(
+            "\n\nOnly one program at a time can use a serial device: close the other one (or its "
+            "window), or choose another port under 'Port'.");
     } else if (port.LastOpenFailure() == OpenFailure::BaudRate) {
         detail += QStringLiteral("\n\nThe device does not take the baud rate %1. Choose a rate under 'Baud'.")
                       .arg(baud);

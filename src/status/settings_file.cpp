@@ -70,23 +70,29 @@ PortSettings ParseSettings(std::span<const std::uint8_t> bytes) {
     return s;
 }
 
+Created CreateSettingsFile(const QString& path, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | kNoBlock, 0666);
+    if (created < 0) {
+        if (errno == EEXIST) return Created::Existed;
+        if (error) *error = SystemError(errno);
+        return Created::Failed;
+    }
+    unsigned char bytes[6];
+    qToLittleEndian(std::int16_t(1), bytes);
+    qToLittleEndian(std::int32_t(9600), bytes + 2);
+    const bool written = Transfer(created, bytes, 6, ::write) == 6;
+    const int code = errno;
+    if (::close(created) != 0 || !written) {
+        if (error) *error = SystemError(written ? errno : code);
+        return Created::Failed;
+    }
+    return Created::New;
+}
+
 PortSettings LoadSettingsFile(const QString& path, QString* error) {
     const QByteArray name = QFile::encodeName(path);
-    // Created only where nothing at all stands under the name (not even a
-    // dangling link), in one step.
-    const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | kNoBlock, 0666);
-    if (created >= 0) {
-        unsigned char bytes[6];
-        qToLittleEndian(std::int16_t(1), bytes);
-        qToLittleEndian(std::int32_t(9600), bytes + 2);
-        const bool written = Transfer(created, bytes, 6, ::write) == 6;
-        const int code = errno;
-        if (::close(created) != 0 || !written) {
-            if (error) *error = SystemError(written ? errno : code);
-        }
-    } else if (errno != EEXIST && error) {
-        *error = SystemError(errno);
-    }
+    CreateSettingsFile(path, error);
     std::uint8_t bytes[6] = {};
     qint64 got = 0;
     QString why;

@@ -20,6 +20,11 @@ struct PortSettings {
     bool operator==(const PortSettings&) const = default;
 };
 
+enum class Created { New, Existed, Failed };
+// Creates the file with COM1 at 9600 when nothing at all stands under its name
+// (not even a dangling link), in one step. Failed, with the reason in *error
+// (if given), when it could not be created.
+Created CreateSettingsFile(const QString& path, QString* error = nullptr);
 // Creates the file with COM1 at 9600 when nothing stands under its name, then
 // reads it. Only a regular file (or a link to one) is read or written, and
 // never with a blocking open: a pipe, a device or a directory in its place is

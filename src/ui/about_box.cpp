@@ -1,6 +1,7 @@
 #include "ui/about_box.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
@@ -35,7 +36,8 @@ QMessageBox* ShowAbout(QMainWindow* window) {
                                 QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("AboutBox"));
     box->setIconPixmap(window->windowIcon().pixmap(64, 64));
-    QFile licence(ProgramDataFile(QStringLiteral("LICENSE")));
+    // The licence the program came with, never a file of that name a user added.
+    QFile licence(QDir(ProgramDataDir()).filePath(QStringLiteral("LICENSE")));
     if (licence.open(QIODevice::ReadOnly)) box->setDetailedText(QString::fromUtf8(licence.readAll()));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

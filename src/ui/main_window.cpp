@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -29,7 +30,10 @@ namespace kvx {
 
 MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
-    : QMainWindow(parent), devices_(devices), settingsPath_(std::move(settingsPath)), link_(port) {
+    : QMainWindow(parent),
+      devices_(devices),
+      settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
+      link_(port) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
     BuildMenus();
     AddHelpMenu(this);
@@ -259,14 +263,21 @@ void MainWindow::MenuBPSClick(int index) {
 void MainWindow::SaveSettings() {
     QString error;
     if (WriteSettingsFile(settingsPath_, settings_, &error)) {
-        settingsStatus_->clear();
-        settingsStatus_->hide();
+        settingsStatus_->setText(settingsNote_);
+        settingsStatus_->setVisible(!settingsNote_.isEmpty());
         return;
     }
     // The choice still holds for this run; only the next run will not know it.
     settingsStatus_->setText(QStringLiteral("Settings not saved to %1: %2").arg(settingsPath_, error));
     settingsStatus_->show();
     qCWarning(lcUi).noquote() << settingsStatus_->text();
+}
+
+void MainWindow::NoteSettingsPlace(const QString& note) {
+    settingsNote_ = note;
+    if (note.isEmpty() || !settingsStatus_->isHidden()) return;
+    settingsStatus_->setText(note);
+    settingsStatus_->show();
 }
 
 void MainWindow::SetTitleSuffix(const QString& suffix) {

@@ -48,6 +48,12 @@ public:
     // geometry saved there is restored at once and saved again on close.
     void SetGeometryStore(QSettings* store);
 
+    // A word in the status bar on where the settings file is kept, when it is
+    // not in the working folder (PlaceSettingsFile()); it gives way to a
+    // failure to write the file while that lasts.
+    void NoteSettingsPlace(const QString& note);
+    const QString& SettingsPath() const { return settingsPath_; }
+
     void MenuCOMClick(int index);
     void MenuBPSClick(int index);
     void ExitButClick();
@@ -74,7 +80,8 @@ private:
     void SaveSettings();
 
     const DeviceMap& devices_;
-    QString settingsPath_;
+    QString settingsPath_;  // absolute, so every message about it says where it is
+    QString settingsNote_;
     Link link_;
     PortSettings settings_;
     QString titleSuffix_;

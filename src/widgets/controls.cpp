@@ -12,12 +12,19 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
-QFont FixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+// The system's fixed font is asked for as fixed-pitch as well, so that where its
+// family is a face the font database does not flag as fixed, the match still
+// prefers one that is.
+QFont FixedPitchFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFixedPitch(true);
+    f.setStyleHint(QFont::Monospace, f.styleStrategy());
+    return f;
+}
 
 QFont ListFont() {
     QFont f = FixedPitchFont();
     f.setFamilies({QStringLiteral("Courier New"), f.family()});
-    f.setFixedPitch(true);
     f.setPointSizeF(8.25);
     return f;
 }

@@ -19,12 +19,6 @@ using namespace kvx::test;
 
 namespace {
 
-QString Text(const WindowRig& rig, const char* name) {
-    if (auto* l = rig.Find<QLabel>(name)) return l->text();
-    if (auto* b = rig.Find<QAbstractButton>(name)) return b->text();
-    return QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
-}
-
 bool Checked(const WindowRig& rig, const char* name) {
     auto* b = rig.Find<QAbstractButton>(name);
     return b && b->isChecked();
@@ -53,13 +47,13 @@ private slots:
         QVERIFY(rig.host);
         QVERIFY(rig.GoOnline());
         // The virtual unit's settings as it starts.
-        QTRY_COMPARE_WITH_TIMEOUT(Text(rig, "NumLineScrollValue"), QString("0"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Text("NumLineScrollValue"), QString("0"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(Checked(rig, "NumDisCheck"), 3000);
-        for (const char* n : {"BaudLabel1", "BaudLabel2"}) QCOMPARE(Text(rig, n), QString("9.6"));
-        for (const char* n : {"FormLabel1", "FormLabel2"}) QCOMPARE(Text(rig, n), QString("8/N/1"));
-        for (const char* n : {"LevelLabel1", "LevelLabel2"}) QCOMPARE(Text(rig, n), QString("232"));
-        for (const char* n : {"CamTOLabel(0)", "CamTOLabel(1)"}) QCOMPARE(Text(rig, n), QString("80ms"));
-        for (const char* n : {"ZoomMinLabel(0)", "FocusMinLabel(1)"}) QCOMPARE(Text(rig, n), QString("10"));
+        for (const char* n : {"BaudLabel1", "BaudLabel2"}) QCOMPARE(rig.Text(n), QString("9.6"));
+        for (const char* n : {"FormLabel1", "FormLabel2"}) QCOMPARE(rig.Text(n), QString("8/N/1"));
+        for (const char* n : {"LevelLabel1", "LevelLabel2"}) QCOMPARE(rig.Text(n), QString("232"));
+        for (const char* n : {"CamTOLabel(0)", "CamTOLabel(1)"}) QCOMPARE(rig.Text(n), QString("80ms"));
+        for (const char* n : {"ZoomMinLabel(0)", "FocusMinLabel(1)"}) QCOMPARE(rig.Text(n), QString("10"));
         for (const char* n : {"Lens1Check(6)", "Lens1Check(3)", "Lens2Check(6)", "Lens2Check(3)", "VidOption(1)",
                               "LVidOption(3)", "CamPwrCheck(0)", "CamPwrCheck(1)", "OSDOnCheck", "AngDisCheck"})
             QVERIFY2(Checked(rig, n), n);
@@ -104,7 +98,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Checked(rig, "NumDisCheck"), 3000);
         for (int i = 0; i < clicks; ++i) QVERIFY(rig.Click(control));
         if (!setButton.isEmpty()) QVERIFY(rig.Click(setButton));
-        if (control == "BaudLabel1") QCOMPARE(Text(rig, "BaudLabel1"), QString("Dis"));
+        if (control == "BaudLabel1") QCOMPARE(rig.Text("BaudLabel1"), QString("Dis"));
         QVERIFY(Send(rig, 0, "41", true));
         QVERIFY(Send(rig, 1, "42", true));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Find<QLabel>("RXLabel(1)")->text(), QString("42"), 3000);
@@ -121,7 +115,7 @@ private slots:
         QVERIFY(combo->findText("Demo-Hex-Camera.CCL") >= 0);
         QVERIFY(combo->findText("Demo-Text-Camera.CCL") >= 0);
         QVERIFY(Choose(combo, "Demo-Text-Camera.CCL"));
-        QCOMPARE(Text(rig, "Label26(0)"), QString("Demo Text Camera (Invented Protocol)"));
+        QCOMPARE(rig.Text("Label26(0)"), QString("Demo Text Camera (Invented Protocol)"));
         QVERIFY(Choose(combo, "Site Title"));
         QVERIFY(Checked(rig, "AscOp1(0)"));
         QVERIFY(rig.Click("CRCheck(0)"));

@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
 #include "camera/camera_pass_through.h"
 #include "camera_rig.h"
+#include "support/hand.h"
 #include "support/ignored_reply.h"
 #include "widgets/spin_button.h"
 
@@ -18,13 +21,6 @@ using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-
-QString Text(const CameraRig& rig, const QString& name) {
-    if (auto* l = rig.Find<QLabel>(name)) return l->text();
-    if (auto* b = rig.Find<QAbstractButton>(name)) return b->text();
-    return QStringLiteral("<no %1>").arg(name);
-}
-
 
 QStringList Items(QComboBox* combo) {
     QStringList items;
@@ -46,22 +42,22 @@ private slots:
     void portSettings() {
         CameraRig rig;
         for (const char* name : {"BaudLabel1", "FormLabel2", "LevelLabel1", "CamTOLabel(1)"})
-            QCOMPARE(Text(rig, name), QString("0"));
+            QCOMPARE(rig.Text(name), QString("0"));
         rig.Reply("60 A5 01");
-        QCOMPARE(Text(rig, "BaudLabel1"), QString("38.4"));
-        QCOMPARE(Text(rig, "LevelLabel1"), QString("422"));
-        QCOMPARE(Text(rig, "FormLabel1"), QString("8/N/1"));
-        QCOMPARE(Text(rig, "BaudLabel2"), QString("9.6"));
-        QCOMPARE(Text(rig, "LevelLabel2"), QString("232"));
+        QCOMPARE(rig.Text("BaudLabel1"), QString("38.4"));
+        QCOMPARE(rig.Text("LevelLabel1"), QString("422"));
+        QCOMPARE(rig.Text("FormLabel1"), QString("8/N/1"));
+        QCOMPARE(rig.Text("BaudLabel2"), QString("9.6"));
+        QCOMPARE(rig.Text("LevelLabel2"), QString("232"));
         QVERIFY(rig.Sent().isEmpty());
 
         // Clicks change only the window's settings; SetCamBut sends both bytes.
         QVERIFY(rig.Click("BaudLabel1"));
         QVERIFY(rig.Click("LevelLabel2"));
         for (int i = 0; i < 5; ++i) QVERIFY(rig.Click("FormLabel2"));
-        QCOMPARE(Text(rig, "BaudLabel1"), QString("57.6"));
-        QCOMPARE(Text(rig, "LevelLabel2"), QString("422"));
-        QCOMPARE(Text(rig, "FormLabel2"), QString("7/N/2"));
+        QCOMPARE(rig.Text("BaudLabel1"), QString("57.6"));
+        QCOMPARE(rig.Text("LevelLabel2"), QString("422"));
+        QCOMPARE(rig.Text("FormLabel2"), QString("7/N/2"));
         QVERIFY(rig.Sent().isEmpty());
         QVERIFY(rig.Click("SetCamBut"));
         QCOMPARE(rig.Sent(), QStringList{"60 26 69"});
@@ -76,17 +72,17 @@ private slots:
         QVERIFY(spin1 && spin2);
         // Nothing read yet: down stays at 0, up gives 1.
         spin1->stepDown();
-        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("0ms"));
+        QCOMPARE(rig.Text("CamTOLabel(0)"), QString("0ms"));
         spin1->stepUp();
-        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("9ms"));
+        QCOMPARE(rig.Text("CamTOLabel(0)"), QString("9ms"));
 
         rig.Reply("65 00 64");
-        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("*U*"));
-        QCOMPARE(Text(rig, "CamTOLabel(1)"), QString("800ms"));
+        QCOMPARE(rig.Text("CamTOLabel(0)"), QString("*U*"));
+        QCOMPARE(rig.Text("CamTOLabel(1)"), QString("800ms"));
         spin2->stepUp();
-        QCOMPARE(Text(rig, "CamTOLabel(1)"), QString("900ms"));
+        QCOMPARE(rig.Text("CamTOLabel(1)"), QString("900ms"));
         spin1->stepDown();
-        QCOMPARE(Text(rig, "CamTOLabel(0)"), QString("9ms"));
+        QCOMPARE(rig.Text("CamTOLabel(0)"), QString("9ms"));
         QVERIFY(rig.Sent().isEmpty());
         QVERIFY(rig.Click("SetCamTOBut"));
         QCOMPARE(rig.Sent(), QStringList{"65 01 64"});
@@ -107,7 +103,7 @@ private slots:
         CameraRig rig;
         kvx::test::ExpectIgnoredReply(reply);
         rig.Reply(reply.constData());
-        QCOMPARE(Text(rig, label), QString("0"));
+        QCOMPARE(rig.Text(label), QString("0"));
         QVERIFY(!rig.window.Shared().SettingsLive);
     }
 
@@ -203,18 +199,18 @@ private slots:
         QVERIFY(rig.Click("CamTypeBut(0)"));
         QCOMPARE(Items(combo), (QStringList{"a.ccl", "B.CCL", "BIG.CCL"}));
         QVERIFY(combo->isEnabled());
-        QCOMPARE(Text(rig, "Label26(0)"), QString("Select CCL File"));
+        QCOMPARE(rig.Text("Label26(0)"), QString("Select CCL File"));
 
         // A file that is no list says so and leaves the file list; the log names the whole path.
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable("control list not loaded: " + folder.filePath("BIG.CCL") +
                                         " Is Too Large For A CCL File"));
         QVERIFY(ChooseItem(combo, 2));
-        QCOMPARE(Text(rig, "Label26(0)"), QString("BIG.CCL Is Too Large For A CCL File"));
+        QCOMPARE(rig.Text("Label26(0)"), QString("BIG.CCL Is Too Large For A CCL File"));
         QCOMPARE(combo->count(), 3);
 
         QVERIFY(ChooseItem(combo, 1));
-        QCOMPARE(Text(rig, "Label26(0)"), QString("Hex Cam"));
+        QCOMPARE(rig.Text("Label26(0)"), QString("Hex Cam"));
         QCOMPARE(Items(combo), (QStringList{"Zoom In, Fast", "Home", "Low"}));
         QVERIFY(rig.Click("AscOp1(0)"));
         QVERIFY(!rig.Find<QCheckBox>("CRCheck(0)")->isChecked());
@@ -237,13 +233,54 @@ private slots:
 
         // Each camera has its own list.
         QCOMPARE(rig.Find<QComboBox>("CamTypeCombo(1)")->count(), 0);
-        QCOMPARE(Text(rig, "Label26(1)"), QString());
+        QCOMPARE(rig.Text("Label26(1)"), QString());
 
         feature->SetControlListFolder(folder.filePath("DIR.CCL"));
         QVERIFY(rig.Click("CamTypeBut(1)"));
-        QCOMPARE(Text(rig, "Label26(1)"), QString("No CCL Files Found"));
+        QCOMPARE(rig.Text("Label26(1)"), QString("No CCL Files Found"));
         QVERIFY(!rig.Find<QComboBox>("CamTypeCombo(1)")->isEnabled());
         QCOMPARE(Items(combo), QStringList{"Only"});
+    }
+
+    // The user's own lists come first: one of the same name as a shipped list
+    // hides it, and the others are listed beside each other's in name order.
+    // Without folders set, the page looks in the user's data folder.
+    void controlListsOfTheUser() {
+        QTemporaryDir data;
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(data.filePath("system")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", oldHome);
+            qputenv("XDG_DATA_DIRS", oldDirs);
+        });
+        QVERIFY(QDir(data.path()).mkpath("home/kvx400"));
+        QVERIFY(QDir(data.path()).mkpath("shipped"));
+        const QString user = data.filePath("home/kvx400"), shipped = data.filePath("shipped");
+        Write(user + "/Demo.CCL", "Mine\nZoom, T, MINE\n");
+        Write(user + "/Zeta.CCL", "Zeta\nZ, T, Z\n");
+        Write(shipped + "/Demo.CCL", "Shipped\nZoom, T, SHIPPED\n");
+        Write(shipped + "/beta.ccl", "Beta\nB, T, B\n");
+
+        CameraRig rig;
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QVERIFY(ClickTab(rig.window.Tabs(), 4));
+
+        // As the page starts: the user's data folder is looked in.
+        QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(1)"), Qt::LeftButton);
+        QCOMPARE(Items(rig.Find<QComboBox>("CamTypeCombo(1)")), (QStringList{"Demo.CCL", "Zeta.CCL"}));
+
+        auto* feature = rig.window.features().Find<CameraPassThrough>();
+        QVERIFY(feature);
+        feature->SetControlListFolders({user, shipped});
+        QTest::mouseClick(rig.Find<QPushButton>("CamTypeBut(0)"), Qt::LeftButton);
+        auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
+        QCOMPARE(Items(combo), (QStringList{"beta.ccl", "Demo.CCL", "Zeta.CCL"}));
+        QVERIFY(ChooseItem(combo, 1));
+        QCOMPARE(Text(rig, "Label26(0)"), QString("Mine"));
+        QVERIFY(ChooseItem(combo, 0));
+        QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("MINE"));
     }
 
     void lensConfiguration() {
@@ -262,10 +299,10 @@ private slots:
                 if (rig.Find<QCheckBox>(QStringLiteral("Lens%1Check(%2)").arg(cam).arg(k))->isChecked())
                     checked << QStringLiteral("%1.%2").arg(cam).arg(k);
         QCOMPARE(checked, (QStringList{"1.1", "1.2", "1.3", "2.3", "2.6"}));
-        QCOMPARE(Text(rig, "ZoomMinLabel(0)"), QString("16"));
-        QCOMPARE(Text(rig, "FocusMinLabel(0)"), QString("32"));
-        QCOMPARE(Text(rig, "ZoomMinLabel(1)"), QString("5"));
-        QCOMPARE(Text(rig, "FocusMinLabel(1)"), QString("255"));
+        QCOMPARE(rig.Text("ZoomMinLabel(0)"), QString("16"));
+        QCOMPARE(rig.Text("FocusMinLabel(0)"), QString("32"));
+        QCOMPARE(rig.Text("ZoomMinLabel(1)"), QString("5"));
+        QCOMPARE(rig.Text("FocusMinLabel(1)"), QString("255"));
         QVERIFY(rig.Click("SetLensBut"));
         QVERIFY(rig.Click("GetLensBut"));
         QCOMPARE(rig.Sent(), (QStringList{"61 0F 10 20 48 05 FF", "61 80 10 20 48 05 FF"}));
@@ -277,8 +314,8 @@ private slots:
         spin("FocusMinSpin(1)", SpinButton::Half::Up);
         spin("ZoomMinSpin(1)", SpinButton::Half::Up);
         spin("ZoomMinSpin(0)", SpinButton::Half::Down);
-        QCOMPARE(Text(rig, "FocusMinLabel(1)"), QString("255"));
-        QCOMPARE(Text(rig, "ZoomMinLabel(1)"), QString("6"));
+        QCOMPARE(rig.Text("FocusMinLabel(1)"), QString("255"));
+        QCOMPARE(rig.Text("ZoomMinLabel(1)"), QString("6"));
         QVERIFY(rig.Click("Lens2Check(5)"));
         QVERIFY(rig.Click("Lens1Check(1)"));
         QVERIFY(rig.Sent().isEmpty());

@@ -176,7 +176,7 @@ private slots:
         QFETCH(QString, sent);
         CameraRig rig;
         if (OneCameraControl(control)) rig.OneCamera();
-        if (auto* scroll = rig.Find<QScrollBar>(control)) scroll->setValue(4);
+        if (auto* scroll = rig.window.findChild<QScrollBar*>(control)) scroll->setValue(4);
         else QVERIFY(rig.Click(control));
         QCOMPARE(rig.Sent(), sent.isEmpty() ? QStringList{} : QStringList{sent});
     }

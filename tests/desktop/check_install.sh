@@ -19,6 +19,9 @@ for f in bin/kvx400 bin/kvx400-sim share/kvx400/LICENSE \
   if [ -e "$prefix/$f" ]; then echo "ok: $f"; else echo "FAIL: $f missing" >&2; fail=1; fi
 done
 man -l "$prefix/share/man/man1/kvx400.1" 2>/dev/null | grep -q "kvx400 - remote control" || { echo "FAIL: man page" >&2; fail=1; }
+# The data folder the page names is the one of the prefix installed to, not of the configure step.
+if grep -q -- "^\.B $prefix/share/kvx400/\$" "$prefix/share/man/man1/kvx400.1"; then echo "ok: man page names $prefix/share/kvx400"; else
+  echo "FAIL: man page does not name $prefix/share/kvx400" >&2; grep -n "share/kvx400" "$prefix/share/man/man1/kvx400.1" >&2; fail=1; fi
 
 cd "$elsewhere"
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$elsewhere/config" QT_LOGGING_RULES="kvx.status.info=true" \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Both programs as a user meets them on the command line: they agree on the
 # version, --help ends with examples, and kvx400 without a display says so in
-# one line on standard error and exits 1 (both when no display is set and when
-# the one set cannot be reached).
+# one line on standard error and exits 1 (no display set, one that cannot be
+# reached, a window system plugin that is not there).
 #   check_programs.sh KVX400 KVX400_SIM
 set -uo pipefail
 kvx400=$1
@@ -21,15 +21,20 @@ check "kvx400-sim --help has examples" 'grep -q "^Examples:" <<<"$help2"'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-for case in "unset" "unreachable"; do
-  if [ "$case" = unset ]; then
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kvx400" >out 2>err
-  else
-    env -u WAYLAND_DISPLAY DISPLAY=:9876 QT_QPA_PLATFORM=xcb "$kvx400" >out 2>err
-  fi
-  rc=$?
+# Each way of having no window system gets its own line: what is missing, and
+# when Qt tried, Qt's own reason.
+for case in "unset" "unreachable" "no plugin"; do
+  case "$case" in
+    unset) env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kvx400" >out 2>err; rc=$?
+           says='neither DISPLAY nor WAYLAND_DISPLAY is set' ;;
+    unreachable) env -u WAYLAND_DISPLAY DISPLAY=:9876 QT_QPA_PLATFORM=xcb "$kvx400" >out 2>err; rc=$?
+                 says='DISPLAY=:9876 .*: could not connect to display :9876' ;;
+    "no plugin") env -u QT_QPA_PLATFORM "$kvx400" -platform no-such-plugin >out 2>err; rc=$?
+                 says='"no-such-plugin": Could not find the Qt platform plugin' ;;
+  esac
   check "no display ($case): exit 1" '[ "$rc" -eq 1 ]'
-  check "no display ($case): one line on stderr" '[ "$(wc -l <err)" -eq 1 ] && grep -q "DISPLAY" err && grep -q "QT_QPA_PLATFORM=offscreen" err'
+  check "no display ($case): one line on stderr" '[ "$(wc -l <err)" -eq 1 ] && grep -q "QT_QPA_PLATFORM=offscreen" err'
+  check "no display ($case): says why ($(cat err))" 'grep -q -- "$says" err'
   check "no display ($case): nothing on stdout" '[ ! -s out ]'
 done
 exit $fail

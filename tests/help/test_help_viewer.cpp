@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -141,6 +142,15 @@ private slots:
     void realFilesBesideTheProgram() {
         QFETCH(QString, file);
         QFETCH(QString, caption);
+        // No data folder of the user's or the system's is looked in.
+        QTemporaryDir data;
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.filePath("home")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(data.filePath("system")));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", oldHome);
+            qputenv("XDG_DATA_DIRS", oldDirs);
+        });
         RecordingMessages messages;
         QWidget window;
         HelpViewer viewer(messages, &window);
@@ -150,9 +160,19 @@ private slots:
         const bool shown = viewer.Show(file, caption);
         QDir::setCurrent(before);
         QVERIFY(shown);
-        QCOMPARE(viewer.Directory(), QCoreApplication::applicationDirPath());
+        QCOMPARE(viewer.PathOf(file), QDir(QCoreApplication::applicationDirPath()).filePath(file));
         QCOMPARE(viewer.Window()->windowTitle(), caption);
         QVERIFY(viewer.Window()->RichTextBox1()->toPlainText().startsWith(caption));
+
+        // A copy in the user's data folder is the one shown.
+        QVERIFY(QDir(data.path()).mkpath("home/kvx400"));
+        QFile mine(data.filePath("home/kvx400/" + file));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("{\\rtf1 The user's own help\\par}");
+        mine.close();
+        QVERIFY(viewer.Show(file, caption));
+        QCOMPARE(viewer.Window()->RichTextBox1()->toPlainText().trimmed(), QString("The user's own help"));
+        QVERIFY(messages.boxes.isEmpty());
     }
 };
 

@@ -2,6 +2,10 @@
 // plays the unit on the master.
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "link/link.h"
 #include "link/qt_serial_port.h"
 #include "support/fake_serial_port.h"
@@ -145,6 +149,49 @@ private slots:
         QVERIFY2(port.ErrorString().contains("-9600 baud"), qPrintable(port.ErrorString()));
         QVERIFY(port.Open(pty.SlavePath(), 9600));
         QCOMPARE(port.LastOpenFailure(), OpenFailure::None);
+    }
+
+    // A device already open here is busy, under any of its names; the message
+    // names the process that holds it, and once that lets go the device opens.
+    // The second way in, a program that only holds the device open and locked
+    // without a lock file, is refused all the same (as root too, which the
+    // terminal's exclusive mode does not stop).
+    void busyDeviceUnderAnyName_data() {
+        QTest::addColumn<bool>("byLink");
+        QTest::addColumn<bool>("qtLockFile");
+        QTest::newRow("same name, another port") << false << true;
+        QTest::newRow("through a link, another port") << true << true;
+        QTest::newRow("through a link, locked without a lock file") << true << false;
+    }
+    void busyDeviceUnderAnyName() {
+        QFETCH(bool, byLink);
+        QFETCH(bool, qtLockFile);
+        PtyPair pty;
+        QVERIFY(pty.IsOpen());
+        QTemporaryDir dir;
+        const QString other = dir.filePath("by-id-adapter");
+        QVERIFY(QFile::link(pty.SlavePath(), other));
+
+        QtSerialPort first;
+        int held = -1;
+        if (qtLockFile) {
+            QVERIFY2(first.Open(pty.SlavePath(), 9600), qPrintable(first.ErrorString()));
+        } else {
+            held = ::open(QFile::encodeName(pty.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        QtSerialPort second;
+        QVERIFY(!second.Open(byLink ? other : pty.SlavePath(), 9600));
+        QCOMPARE(second.LastOpenFailure(), OpenFailure::Busy);
+        const QString named = QStringLiteral("the device %1 is in use by process %2").arg(pty.SlavePath()).arg(::getpid());
+        QVERIFY2(second.ErrorString().startsWith(named), qPrintable(second.ErrorString()));
+        QVERIFY(!second.IsOpen());
+
+        if (held >= 0) ::close(held);
+        first.Close();
+        QVERIFY2(second.Open(other, 9600), qPrintable(second.ErrorString()));
+        QCOMPARE(second.LastOpenFailure(), OpenFailure::None);
     }
 
     // Unplugging the device: the link closes the port, shows the error picture

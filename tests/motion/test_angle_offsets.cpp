@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "motion/angle_offsets.h"
-#include "support/feature_window.h"
+#include "support/fake_line_rig.h"
 #include "support/ignored_reply.h"
 #include "widgets/led_display.h"
 
@@ -20,10 +20,10 @@ namespace {
 
 const QByteArray kPoll = "31 00 00 00 00 00 00 00";
 
-struct Offsets : FeatureWindow {
+// The window on a fake line (FakeLineRig) with the offsets feature and the
+// answers its adjust sequence waits for (AnswerReloads()).
+struct Offsets : FakeLineRig {
     double Led(const char* name) { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
-    QString Text(const char* name) { return Find<QLabel>(QString::fromLatin1(name))->text(); }
-    QTabWidget* Tabs() { return window.Tabs(); }
     AngleOffsets& Feature() { return *window.features().Find<AngleOffsets>(); }
     // Ticks and answers the frames of the sequence after its command: the four
     // limit queries and the 32 preset reads, then the reload's slot.

@@ -24,6 +24,7 @@ MotionRig::Bytes Poll(const MotionRig& rig, std::uint8_t control, std::array<std
 
 QByteArray Hex(const MotionRig::Bytes& b) { return ToHex(b); }
 
+// The window on the "Jog" page (MotionRig), with its pads and a drag on the jog pad.
 struct JogRig : MotionRig {
     JogRig() : MotionRig(0) {}
     QWidget* Pad() const { return Find<QWidget>(QStringLiteral("JogBox")); }

@@ -19,15 +19,12 @@ using namespace kvx::test;
 
 namespace {
 
+// The window against the virtual unit (WindowRig), online and active:
+//   QVERIFY(rig.Online());  QVERIFY(rig.EnterDestination(12.5, -3));  QVERIFY(rig.Replies(2));
 struct MotionOnline : WindowRig {
     explicit MotionOnline(sim::SimOptions options = {}) : WindowRig(options) {}
 
-    bool Online() {
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get())) return false;
-        return GoOnline();
-    }
+    bool Online() const { return ShowActive() && GoOnline(); }
     QString Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->text(); }
     double LedValue(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
     // Enters a value on a destination display digit by digit, as an operator would.

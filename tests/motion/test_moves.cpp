@@ -19,6 +19,8 @@ using namespace kvx::test;
 
 namespace {
 
+// The window on the "Move To" page (MotionRig) with soft limits of +-170 and
+// +-80 degrees, its spin buttons clicked by halves and its check boxes by hand.
 struct MovesRig : MotionRig {
     MovesRig() : MotionRig(1) {
         SharedState& s = window.Shared();
@@ -27,7 +29,6 @@ struct MovesRig : MotionRig {
         s.SoftLimitUp = 80.0f;
         s.SoftLimitDown = -80.0f;
     }
-    QPushButton* Button(const QString& name) const { return Find<QPushButton>(name); }
     LedDisplay* Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name)); }
     // Clicks the upper or lower half of spin button name(index), n times.
     void Spin(const char* name, int index, bool up, int n = 1) const {

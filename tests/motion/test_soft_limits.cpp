@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "motion/soft_limits.h"
-#include "support/feature_window.h"
+#include "support/fake_line_rig.h"
 #include "support/ignored_reply.h"
 #include "widgets/angular_gauge.h"
 
@@ -19,7 +19,9 @@ namespace {
 const char* const kStatus = "31 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
 const char* const kStatusUnlimited = "31 00 00 00 00 00 00 00 00 80 00 00 00 00 00 00";
 
-struct Limits : FeatureWindow {
+// The window on a fake line (FakeLineRig) with the soft limits' controls and
+// the unit's four limits as replies (Reported()).
+struct Limits : FakeLineRig {
     QString Label13(int i) { return Find<QLabel>(QStringLiteral("Label13(%1)").arg(i))->text(); }
     bool Label13Shown(int i) { return !Find<QLabel>(QStringLiteral("Label13(%1)").arg(i))->isHidden(); }
     QPushButton* SetSLBut(int i) { return Find<QPushButton>(QStringLiteral("SetSLBut(%1)").arg(i)); }

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,16 +39,23 @@ private slots:
         QCOMPARE(f.Find<QPushButton>("MoveMonBut")->text(), QStringLiteral("Start Monitor"));
         QCOMPARE(f.Find<QPushButton>("MoveClearBut")->text(), QStringLiteral("Restart"));
         QCOMPARE(f.Find<QPushButton>("MoveClearBut")->toolTip(), QStringLiteral("Clears The Movement Monitor List"));
-        QVERIFY(QFontInfo(f.List()->font()).fixedPitch());
+        // The font asked for, not the face the machine resolves it to: the
+        // system's fixed font, requested as fixed-pitch, on the list and on the
+        // captions over its columns alike.
+        const QFont list = f.List()->font();
+        QCOMPARE(list.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QVERIFY(list.fixedPitch());
+        QCOMPARE(list.styleHint(), QFont::Monospace);
         for (const char* caption : {"Max Deviation", "Avg Deviation", "Pan", "Tilt"}) {
             bool found = false;
             for (auto* l : f.section.findChildren<QLabel*>()) found = found || l->text() == QLatin1String(caption);
             QVERIFY2(found, caption);
         }
-        bool columns = false;
+        const QLabel* columns = nullptr;
         for (auto* l : f.section.findChildren<QLabel*>())
-            columns = columns || l->text().simplified() == QStringLiteral("Pan Des Pan Ang Pan Diff Tilt Des Tilt Ang Tilt Diff");
+            if (l->text().simplified() == QStringLiteral("Pan Des Pan Ang Pan Diff Tilt Des Tilt Ang Tilt Diff")) columns = l;
         QVERIFY(columns);
+        QCOMPARE(columns->font(), list);
     }
 
     void onlyDestinationsWhileOnAddLines() {

@@ -1,5 +1,5 @@
 #pragma once
-// Presets: the main window on a fake port (FeatureWindow) for the "Presets"
+// Presets: the main window on a fake port (FakeLineRig) for the "Presets"
 // page, with replies that fill the table and the hand to click it.
 //   Presets w;
 //   QVERIFY(w.Show());        // on screen at the page, chosen by its tab
@@ -16,7 +16,7 @@
 #include "codec/angle_text.h"
 #include "codec/byte_utils.h"
 #include "presets/preset_table.h"
-#include "support/feature_window.h"
+#include "support/fake_line_rig.h"
 #include "support/hand.h"
 #include "widgets/led_display.h"
 
@@ -39,7 +39,7 @@ inline Bytes Distinct(std::uint8_t code, int n) {
 
 inline const QByteArray kPoll = "31 00 00 00 00 00 00 00";
 
-struct Presets : FeatureWindow {
+struct Presets : FakeLineRig {
     // The window on screen at the "Presets" page, chosen by its tab.
     bool Show() {
         window.show();

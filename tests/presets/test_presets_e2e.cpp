@@ -21,14 +21,13 @@ using namespace kvx::test;
 
 namespace {
 
+// The window against the virtual unit (WindowRig) with the "Presets" page's
+// list and displays at hand, and a move to any place.
 struct Rig : WindowRig {
     using WindowRig::WindowRig;
     QListWidget* List() const { return Find<QListWidget>(QStringLiteral("PresetList")); }
     QString Line(int i) const { return List()->item(i)->text(); }
     double Led(const char* name) const { return Find<LedDisplay>(QString::fromLatin1(name))->value(); }
-    QString Text(const char* name) const { return Find<QLabel>(QString::fromLatin1(name))->text(); }
-    QPushButton* Button(const char* name) const { return Find<QPushButton>(QString::fromLatin1(name)); }
-    const sim::UnitModel& Unit() const { return host->Units().front()->Model(); }
     // Sends the unit to pan/tilt with the "Move To" page's absolute move.
     void MoveTo(double pan, double tilt) const {
         Find<LedDisplay>(QStringLiteral("PanDesLED"))->setValue(pan);
@@ -105,8 +104,8 @@ private slots:
         QVERIFY(rig.Click("SavePreBut"));
         QTRY_COMPARE_WITH_TIMEOUT(saves.value(1), QString("41 03 7C 2E 00 B8 0B 00"), 2000);  // 119.00, 30.00
         QTRY_COMPARE_WITH_TIMEOUT(rig.Line(3).left(22), QString("   3   119.00    30.00"), 2000);
-        QCOMPARE(rig.Unit().Presets().Get(3).pan, 11900);
-        QCOMPARE(rig.Unit().Presets().Get(2).pan, -6000);
+        QCOMPARE(rig.Unit().Model().Presets().Get(3).pan, 11900);
+        QCOMPARE(rig.Unit().Model().Presets().Get(2).pan, -6000);
     }
 
     // Coordinates typed and saved into a preset, the unit sent there, and its
@@ -124,7 +123,7 @@ private slots:
         }
         QVERIFY(rig.Click("SavePreBut"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Line(5).left(22), QString("   5    12.34    -5.00"), 2000);
-        QCOMPARE(rig.Unit().Presets().Get(5).pan, 1234);
+        QCOMPARE(rig.Unit().Model().Presets().Get(5).pan, 1234);
 
         QVERIFY(DoubleClickRow(rig.List(), 5));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Led("PDesLed"), double(12.34f), 2000);

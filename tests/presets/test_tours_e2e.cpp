@@ -22,6 +22,9 @@ using namespace kvx::test;
 
 namespace {
 
+// The window against a unit with quick drives (WindowRig), recording every
+// request but the polls with the caption under which it went; the "Tours"
+// page driven by hand: SelectTour(1), AddPreset(0, 3), EnterToursPage().
 struct TourRig : WindowRig {
     explicit TourRig(sim::SimOptions options = Fast()) : WindowRig(std::move(options)) {
         tours = window->features().Find<Tours>();
@@ -30,12 +33,9 @@ struct TourRig : WindowRig {
             const QStringList payload = TxPayload(line);
             if (payload.isEmpty() || payload[0] == "31") return;
             sent << payload.join(' ');
-            captions << Find<QLabel>(QStringLiteral("Label2(1)"))->text();
+            captions << Text(QStringLiteral("Label2(1)"));
         });
     }
-    // Hidden while the features still live: the jog pads act on the window's
-    // deactivation, which a shown window goes through as it is destroyed.
-    ~TourRig() { window->hide(); }
     // Quick drives, so a tour's moves take a fraction of a second.
     static sim::SimOptions Fast() {
         sim::SimOptions o;
@@ -43,12 +43,7 @@ struct TourRig : WindowRig {
         o.tiltSpeed = 400;
         return o;
     }
-    sim::VirtualUnit& Unit() const { return *host->Units().front(); }
 
-    QRadioButton* Radio(const char* name, int i) const {
-        return Find<QRadioButton>(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
-    }
-    QPushButton* Button(const char* name) const { return Find<QPushButton>(QLatin1String(name)); }
     QListWidget* ScriptList() const { return Find<QListWidget>(QStringLiteral("ScriptList")); }
     QListWidget* ScriptPreList() const { return Find<QListWidget>(QStringLiteral("ScriptPreList")); }
     QStringList Lines() const {

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "kvx_version.h"
 #include "pty_client.h"
 #include "sim/sim_options.h"
 #include "sim_fixture.h"
@@ -33,6 +34,26 @@ private slots:
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
+    }
+
+    // The options both programs take, the usage line naming the program
+    // however it was started (here by its full path).
+    void standardOptions_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("firstLine");
+        for (const char* help : {"-h", "--help", "--help-all"})
+            QTest::newRow(help) << help << "Usage: kvx400-sim [options]";
+        for (const char* version : {"-v", "--version"})
+            QTest::newRow(version) << version << "kvx400-sim " KVX_VERSION;
+    }
+    void standardOptions() {
+        QFETCH(QString, option);
+        QFETCH(QString, firstLine);
+        QProcess p;
+        p.start(QStringLiteral(KVX_SIM_BINARY), {option});
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()).section('\n', 0, 0), firstLine);
     }
 
     void badOptions_data() {

@@ -26,16 +26,4 @@ inline QByteArray ToHex(const std::vector<std::uint8_t>& bytes) {
 // The same bytes as a QByteArray, for writing to a pseudo-terminal.
 inline QByteArray Raw(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-// A TX analyzer line's payload as hex bytes: the line is "02 <addr> <payload>
-// <LRC> 03" with a stuffed byte written as "1B" and its value.
-inline QStringList TxPayload(const QString& line) {
-    const QStringList bytes = line.split(' ', Qt::SkipEmptyParts);
-    QStringList unstuffed;
-    for (qsizetype i = 1; i < bytes.size(); ++i) {
-        if (bytes[i] == "1B" && i + 1 < bytes.size()) ++i;
-        unstuffed << bytes[i];
-    }
-    return unstuffed.size() < 3 ? QStringList{} : unstuffed.mid(1, unstuffed.size() - 3);
-}
-
 }  // namespace kvx::test

@@ -1,33 +1,30 @@
 #pragma once
-// WindowRig: the main window on the program's own port (QSerialPort here) with every
-// COM port mapped to a virtual unit on a pseudo-terminal, and a recorder in
-// place of the message boxes.
+// WindowRig: the main window on the program's own port (QSerialPort here) with
+// every COM port mapped to a virtual unit on a pseudo-terminal, and a recorder
+// in place of the message boxes. The controls as in RigBase.
 //   WindowRig rig;                 // or WindowRig rig(options) to shape the unit
 //   QVERIFY(rig.GoOnline());       // Start, then wait for the online signal
 //   rig.Find<QPushButton>("ExitBut")->click();
-//   rig.ClickMenu("MenuBaud", "MenuBPS(2)");
 //   QVERIFY(rig.Click("HexOp1(0)"));  // by hand: shown, its page brought up by its tab
+//   rig.Unit().Model()             // what the virtual unit holds
+//   TxPayload(line)                // the payload of a txLine frame (support/sent_frames.h)
+// A rig with a unit of its own passes the device path to the protected constructor.
 // Link the test with kvx_ui, kvx_sim and kvx_test_support.
 
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <functional>
 #include <memory>
 
 #include "net/device_port.h"
 #include "sim/pty_host.h"
-#include "support/hand.h"
-#include "support/recording_messages.h"
-#include "ui/main_window.h"
+#include "support/rig_base.h"
+#include "support/sent_frames.h"
 
 namespace kvx::test {
 
-struct WindowRig {
+struct WindowRig : RigBase {
     // The poll runs every kFastPollMs so the start-up reads take a fraction of
     // their real time; RealTime() puts the 100 ms back for a test that measures.
     static constexpr int kFastPollMs = 10;
@@ -38,16 +35,16 @@ struct WindowRig {
         QString error;
         host = sim::StartSimulation(options, &error);
         if (host) map ? map(devices, *host) : devices.MapAll(host->SlavePath());
-        window = std::make_unique<MainWindow>(port, devices, messages, dir.filePath("KVX400.BIN"));
-        window->link().Timer2().setInterval(kFastPollMs);
+        Build();
     }
+    ~WindowRig() {
+        // Hidden while the features still live: the jog pads act on the window's
+        // deactivation, which a shown window goes through as it is destroyed.
+        if (window) window->hide();
+    }
+    // The first unit on the line, the one that answers.
+    sim::VirtualUnit& Unit() const { return *host->Units().front(); }
     void RealTime() const { window->link().Timer2().setInterval(Link::kPollIntervalMs); }
-    template <typename T>
-    T* Find(const QString& name) const {
-        return window->findChild<T*>(name);
-    }
-    QString Title() const { return window->windowTitle(); }
-    QTabWidget* Tabs() const { return Find<QTabWidget>(QStringLiteral("SSTab1")); }
     void Start() const { Find<QPushButton>(QStringLiteral("StartBut"))->click(); }
     // Start, then wait for the sequence to go online.
     bool GoOnline(int timeoutMs = 5000) const {
@@ -55,36 +52,24 @@ struct WindowRig {
         Start();
         return online.wait(timeoutMs);
     }
-    Link& link() const { return window->link(); }
-    // A menu item chosen with the mouse: the menu pops up, the item is clicked.
-    bool ClickMenu(const char* menu, const char* item) const {
-        auto* m = window->findChild<QMenu*>(QString::fromLatin1(menu));
-        auto* a = window->findChild<QAction*>(QString::fromLatin1(item));
-        if (!m || !a) return false;
-        m->popup(window->geometry().topLeft());
-        if (!QTest::qWaitForWindowExposed(m)) return false;
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
-        return !m->isVisible();
-    }
-    bool Show() const {
-        if (window->isVisible()) return true;
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
-    }
-    // A click with the mouse on the button, option or check box of that name:
-    // the window shown and the control's page brought up by its tab first.
-    bool Click(const QString& name) const {
-        auto* b = Find<QAbstractButton>(name);
-        if (!b) qWarning("no control %s", qPrintable(name));
-        return b && Show() && ClickPageOf(b) && ClickOption(b);
+
+    std::unique_ptr<sim::PtyHost> host;
+    DevicePort port;
+    std::unique_ptr<MainWindow> window;
+
+protected:
+    // Every COM port opens `device`, a unit the rig serves itself.
+    explicit WindowRig(const QString& device) {
+        devices.MapAll(device);
+        Build();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<sim::PtyHost> host;
-    DeviceMap devices;
-    DevicePort port;
-    RecordingMessages messages;
-    std::unique_ptr<MainWindow> window;
+private:
+    void Build() {
+        window = std::make_unique<MainWindow>(port, devices, messages, SettingsPath());
+        Attach(*window);
+        window->link().Timer2().setInterval(kFastPollMs);
+    }
 };
 
 }  // namespace kvx::test

@@ -12,12 +12,8 @@
 
 #include "analyzer/data_watch.h"
 #include "analyzer/protocol_analyzer.h"
-#include "codec/byte_utils.h"
-#include "codec/frame_codec.h"
 #include "help/help_viewer.h"
-#include "support/fake_serial_port.h"
-#include "support/recording_messages.h"
-#include "ui/main_window.h"
+#include "support/fake_line_rig.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -25,29 +21,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeSerialPort port;
-    DeviceMap devices;
-    RecordingMessages messages;
-    MainWindow window{port, devices, messages, dir.filePath("KVX400.BIN")};
-
-    Fixture() { window.link().Open("fake", 9600); }
-    template <class T> T* Find(const char* name) const { return window.findChild<T*>(QString::fromLatin1(name)); }
+// The window with its port open, the pages not yet enabled.
+struct Fixture : FakeLineRig {
+    Fixture() : FakeLineRig(FakeLine::PortOpen) {}
     QPushButton* AnalyzerButton() const {
         return Find<QWidget>("PanelAnalyzerSection")->findChild<QPushButton*>(QStringLiteral("Command1"));
     }
     DataWatch* Analyzer() { return window.features().Find<ProtocolAnalyzer>()->Window(); }
     // A status reply to a poll: the position, or (destination) the destination.
     void Status(float pan, float tilt, bool destination = false) {
-        Bytes p{0x31};
-        for (float a : {pan, tilt}) {
-            const auto s = Split24(DegreesToWire(a));
-            p.insert(p.end(), {s.low, s.mid, s.high});
-        }
-        p.insert(p.end(), {0, 0, std::uint8_t(destination ? 0x20 : 0), 0, 0, 0, 0, 0, 0});
-        window.link().PollTick();
-        port.Inject(EncodeFrame(ACK, 0, 0, p));
+        Tick();
+        StatusReply(pan, tilt, destination ? 0x20 : 0);
     }
 };
 

@@ -14,13 +14,11 @@
 
 #include "analyzer/data_watch.h"
 #include "analyzer/protocol_analyzer.h"
-#include "codec/byte_utils.h"
+#include "codec/angle_text.h"
 #include "codec/frame_codec.h"
-#include "link/qt_serial_port.h"
 #include "sim/virtual_unit.h"
 #include "support/pty_pair.h"
-#include "support/recording_messages.h"
-#include "ui/main_window.h"
+#include "support/window_rig.h"
 #include "widgets/spin_button.h"
 
 using namespace kvx;
@@ -88,35 +86,25 @@ QStringList WireFrames(const QByteArray& wire, char start, bool keepEsc) {
     return frames;
 }
 
-struct Rig {
+// The tapped unit, built before the window that opens it.
+struct TappedLine {
     TappedUnit unit;
-    QTemporaryDir dir;
-    DeviceMap devices;
-    QtSerialPort port;
-    RecordingMessages messages;
-    std::unique_ptr<MainWindow> window;
+};
 
-    Rig() {
-        devices.MapAll(unit.SlavePath());
-        window = std::make_unique<MainWindow>(port, devices, messages, dir.filePath("KVX400.BIN"));
-        window->link().Timer2().setInterval(20);
-    }
-    bool GoOnline() {
-        QSignalSpy online(&window->Connection(), &ConnectionSequence::online);
-        window->findChild<QPushButton*>("StartBut")->click();
-        return online.wait(15000);
-    }
-    DataWatch* OpenAnalyzer() {
-        window->findChild<QWidget*>("PanelAnalyzerSection")->findChild<QPushButton*>("Command1")->click();
+// The window (WindowRig) on the tapped unit, its poll every 20 ms.
+//   Rig rig;  QVERIFY(rig.GoOnline());  rig.OpenAnalyzer();  rig.unit.sent  // the wire
+struct Rig : TappedLine, WindowRig {
+    Rig() : WindowRig(unit.SlavePath()) { window->link().Timer2().setInterval(20); }
+    bool GoOnline() const { return WindowRig::GoOnline(15000); }
+    DataWatch* OpenAnalyzer() const {
+        Find<QWidget>("PanelAnalyzerSection")->findChild<QPushButton*>("Command1")->click();
         return window->features().Find<ProtocolAnalyzer>()->Window();
     }
-    void Move(float pan, float tilt) {
+    void Move(float pan, float tilt) const {
         std::vector<std::uint8_t> p{0x33};
-        for (float a : {pan, tilt}) {
-            const auto s = Split24(DegreesToWire(a));
-            p.insert(p.end(), {s.low, s.mid, s.high});
-        }
-        window->link().SendCommand(p);
+        AppendAngle(p, DegreesToWire(pan));
+        AppendAngle(p, DegreesToWire(tilt));
+        link().SendCommand(p);
     }
 };
 

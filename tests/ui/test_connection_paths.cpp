@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/hex.h"
@@ -82,6 +83,30 @@ private slots:
         QVERIFY(rig.messages.boxes[0].detail.contains("/dev/kvx400-no-such-device"));
         QVERIFY(!rig.window->link().IsOpen());
         QVERIFY(rig.Title().endsWith("At 9600"));
+    }
+
+    // A second window on the device another one has open, through another of
+    // its names: the box says the device is busy and who has it, with no
+    // advice about access rights; the first window stays online.
+    void deviceInUseByAnotherWindow() {
+        Rig first;
+        QVERIFY(first.GoOnline());
+        QTemporaryDir links;
+        const QString other = links.filePath("usb-Adapter_1234-if00-port0");
+        QVERIFY(QFile::link(first.host->SlavePath(), other));
+        Rig second;
+        second.devices.MapAll(other);
+        QTest::mouseClick(second.Find<QPushButton>("StartBut"), Qt::LeftButton);
+        QCOMPARE(second.messages.boxes.size(), 1);
+        const auto& box = second.messages.boxes[0];
+        QCOMPARE(box.title, QString("Could Not Open COM1"));
+        const QString holder = QStringLiteral("is in use by process %1").arg(QCoreApplication::applicationPid());
+        QVERIFY2(box.detail.contains(holder), qPrintable(box.detail));
+        QVERIFY2(box.detail.contains("close the other one"), qPrintable(box.detail));
+        QVERIFY2(!box.detail.contains("dialout"), qPrintable(box.detail));
+        QVERIFY(!second.link().IsOpen());
+        QVERIFY(first.link().IsOpen());
+        QVERIFY(first.Title().endsWith(" Online"));
     }
 
     void badReplyStillCountsAsTheAnswer() {

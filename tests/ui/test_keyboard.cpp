@@ -22,42 +22,23 @@
 #include <QtTest>
 
 #include "setup/factory_password.h"
-#include "support/fake_serial_port.h"
-#include "support/feature_window.h"
+#include "support/fake_line_rig.h"
 #include "support/hand.h"
-#include "support/recording_messages.h"
-#include "ui/main_window.h"
 #include "widgets/led_display.h"
 
 using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-struct Window {
-    Window() : window(port, devices, messages, dir.filePath("KVX400.BIN")) {}
-    template <typename T = QWidget>
-    T* Find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
-    bool Show() {
-        window.show();
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
-    }
-    QTemporaryDir dir;
-    FakeSerialPort port;
-    DeviceMap devices;
-    RecordingMessages messages;
-    MainWindow window;
+// The window as the program starts: no port open, the tabs disabled.
+struct Window : FakeLineRig {
+    Window() : FakeLineRig(FakeLine::AsStarted) {}
+    bool Show() const { return ShowActive(); }
 };
 
 // The window online, as far as the pages go: the tabs enabled, the port open.
-struct Pages : FeatureWindow {
-    bool Show() {
-        window.show();
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
-    }
+struct Pages : FakeLineRig {
+    bool Show() const { return ShowActive(); }
     QWidget* Content(int page) const { return qobject_cast<QScrollArea*>(window.Tabs()->widget(page))->widget(); }
     // Tab from the tab bar once around: the controls met on the way back to it.
     QList<QWidget*> TabWalk() const {

@@ -7,10 +7,10 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMenuBar>
 #include <QtTest>
 
-#include "support/fake_serial_port.h"
-#include "support/recording_messages.h"
+#include "support/fake_line_rig.h"
 #include "kvx_version.h"
 #include "status/settings_file.h"
 #include "ui/main_window.h"
@@ -19,8 +19,9 @@ using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-struct Window {
-    explicit Window(const QString& settingsPath) : window(port, devices, messages, settingsPath) {}
+// The window as the program starts, with the settings file at settingsPath.
+struct Window : FakeLineRig {
+    explicit Window(const QString& settingsPath) : FakeLineRig(FakeLine::AsStarted, settingsPath) {}
     QAction* Action(const QString& name) { return window.findChild<QAction*>(name); }
     // Checked items of a menu, as "COM1" / "9600".
     QStringList Checked(const QString& prefix, int first, int last) {
@@ -30,10 +31,6 @@ struct Window {
                 out << Action(QStringLiteral("%1(%2)").arg(prefix).arg(i))->text();
         return out;
     }
-    FakeSerialPort port;
-    DeviceMap devices;
-    RecordingMessages messages;
-    MainWindow window;
 };
 
 QByteArray FileBytes(const QString& path) {
@@ -240,6 +237,37 @@ private slots:
         w.Action("MenuBPS(1)")->trigger();
         QCOMPARE(FileBytes(path), QByteArray("04 00 40 38 00 00"));
         QVERIFY(status->isHidden());
+    }
+
+    // Every message names the file by its absolute path, however it was given.
+    // A note on where the file is kept gives way to a failure to write it and
+    // comes back once a menu choice is saved again.
+    void settingsPlaceInTheStatusBar() {
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        Window w(QStringLiteral("missing/KVX400.BIN"));
+        QDir::setCurrent(before);
+        const QString path = QDir(dir.path()).filePath("missing/KVX400.BIN");
+        QCOMPARE(w.window.SettingsPath(), path);
+        auto* status = w.window.findChild<QLabel*>("SettingsStatus");
+        QVERIFY2(status->text().startsWith("Settings file " + path + " could not be created: "),
+                 qPrintable(status->text()));
+        const QString note = QStringLiteral("Settings file /ro/KVX400.BIN could not be created: kept in ") + path;
+        w.window.NoteSettingsPlace(note);
+        QVERIFY(status->text().startsWith("Settings file " + path));
+
+        QVERIFY(QDir(dir.path()).mkdir("missing"));
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        auto* menu = w.window.findChild<QMenu*>("MenuBaud");
+        QMenuBar* bar = w.window.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 2000);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w.Action("MenuBPS(5)")).center());
+        QTRY_COMPARE_WITH_TIMEOUT(FileBytes(path), QByteArray("01 00 00 e1 00 00"), 2000);
+        QCOMPARE(status->text(), note);
+        QVERIFY(!status->isHidden());
     }
 };
 

@@ -12,8 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/fake_serial_port.h"
-#include "support/recording_messages.h"
+#include "support/fake_line_rig.h"
 #include "ui/link_pictures.h"
 #include "ui/main_window.h"
 #include "ui/window_fit.h"
@@ -22,17 +21,9 @@ using namespace kvx;
 using namespace kvx::test;
 
 namespace {
-struct Window {
-    Window() : window(port, devices, messages, dir.filePath("KVX400.BIN")) {}
-    template <typename T>
-    T* Find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
-    QTemporaryDir dir;
-    FakeSerialPort port;
-    DeviceMap devices;
-    RecordingMessages messages;
-    MainWindow window;
+// The window as the program starts.
+struct Window : FakeLineRig {
+    Window() : FakeLineRig(FakeLine::AsStarted) {}
 };
 
 // The part of `w` that shows inside the window.

@@ -1,0 +1,145 @@
+// kvx400 as a process: started with Qt's own options and no display set, and
+// ended by a signal as Exit ends it: the stop request goes to the online unit,
+// the window geometry is saved, and the port and its lock file are released.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "sim/pty_host.h"
+#include "sim/unit_frame_parser.h"
+
+using namespace kvx;
+
+namespace {
+
+// The lock files Qt's serial port may leave for a device below /dev.
+QStringList LockFilesOf(const QString& device) {
+    const QString name = "LCK.." + QString(device).remove(0, 5).replace('/', '_');
+    QStringList found;
+    for (const char* dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                            "/var/tmp", "/var/lock/lockdev"}) {
+        const QString path = QString::fromLatin1(dir) + '/' + name;
+        if (QFileInfo::exists(path)) found << path;
+    }
+    return found;
+}
+
+struct Program {
+    QTemporaryDir dir;
+    QProcess process;
+    QString err;
+
+    explicit Program(const QStringList& args) {
+        QDir(dir.path()).mkpath("work");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("QT_LOGGING_RULES", "kvx.status.info=true");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.filePath("work"));
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [this] { err += QString::fromLocal8Bit(process.readAllStandardError()); });
+        process.start(QStringLiteral(KVX400_BINARY), args);
+    }
+    ~Program() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool Online() const { return err.contains(QRegularExpression("online \\d+ ms after Start")); }
+};
+
+}  // namespace
+
+class TestProgramSignals : public QObject {
+    Q_OBJECT
+private slots:
+    // No display in the environment: -platform offscreen on the command line is
+    // what the program uses; the other Qt options are taken as well. The window
+    // has loaded once it has made its settings file.
+    void qtOptionsWithoutDisplay() {
+        Program p({"-platform", "offscreen", "-style", "Fusion", "-session", "10d5e3a7c1_17", "-reverse"});
+        QVERIFY(p.process.waitForStarted(5000));
+        const QString settings = p.dir.filePath("work/KVX400.BIN");
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(settings) || p.process.state() == QProcess::NotRunning,
+                                  qPrintable(p.err), 10000);
+        QVERIFY2(p.process.state() == QProcess::Running, qPrintable(p.err));
+        p.process.terminate();
+        QVERIFY(p.process.waitForFinished(5000));
+        QCOMPARE(p.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.process.exitCode(), 0);
+    }
+
+    // Online, the unit hears the stop request and the device is free at once;
+    // offline, the program ends all the same. The geometry is saved either way.
+    void endedBySignal_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("SIGTERM online") << SIGTERM << true;
+        QTest::newRow("SIGINT offline") << SIGINT << false;
+        QTest::newRow("SIGHUP offline") << SIGHUP << false;
+    }
+    void endedBySignal() {
+        QFETCH(int, signal);
+        QFETCH(bool, online);
+        QString error;
+        auto host = sim::StartSimulation({}, &error);
+        QVERIFY2(host, qPrintable(error));
+        sim::UnitFrameParser parser;
+        std::vector<sim::UnitRequest> frames;
+        connect(host.get(), &sim::PtyHost::received, this, [&](const QByteArray& bytes) {
+            for (auto& f : parser.Feed({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                        std::size_t(bytes.size())}))
+                frames.push_back(std::move(f));
+        });
+        const QString device = host->SlavePath();
+        QStringList args{"-platform", "offscreen", "--device", "COM1=" + device};
+        if (online) args << "--connect";
+        Program p(args);
+        QVERIFY(p.process.waitForStarted(5000));
+        const QString settings = p.dir.filePath("work/KVX400.BIN");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (online ? p.Online() : QFileInfo::exists(settings)) || p.process.state() == QProcess::NotRunning,
+            qPrintable(p.err), 15000);
+        QVERIFY2(p.process.state() == QProcess::Running, qPrintable(p.err));
+        const std::size_t before = frames.size();
+        if (online) {
+            QVERIFY2(!LockFilesOf(device).isEmpty(), qPrintable(device));  // where the check below looks
+            QVERIFY(before > 0);
+        }
+
+        QCOMPARE(::kill(pid_t(p.process.processId()), signal), 0);
+        QVERIFY(p.process.waitForFinished(5000));
+        QCOMPARE(p.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.process.exitCode(), 0);
+
+        if (online) {
+            // The stop request (bit 1 of the poll's control byte) went out after the signal.
+            QTRY_VERIFY_WITH_TIMEOUT(frames.size() > before, 2000);
+            bool stop = false;
+            for (std::size_t i = before; i < frames.size(); ++i)
+                stop = stop || (frames[i].payload.size() >= 2 && frames[i].payload[0] == 0x31 &&
+                                (frames[i].payload[1] & 0x02) != 0);
+            QVERIFY(stop);
+        }
+        QCOMPARE(frames.empty(), !online);
+        QCOMPARE(LockFilesOf(device), QStringList{});
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        ::close(fd);
+        QFile geometry(p.dir.filePath("config/kvx400/kvx400.conf"));
+        QVERIFY(geometry.open(QIODevice::ReadOnly));
+        QVERIFY(geometry.readAll().contains("geometry"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramSignals)
+#include "test_program_signals.moc"
