@@ -278,7 +278,7 @@ private slots:
         auto* combo = rig.Find<QComboBox>("CamTypeCombo(0)");
         QCOMPARE(Items(combo), (QStringList{"beta.ccl", "Demo.CCL", "Zeta.CCL"}));
         QVERIFY(ChooseItem(combo, 1));
-        QCOMPARE(Text(rig, "Label26(0)"), QString("Mine"));
+        QCOMPARE(rig.Text("Label26(0)"), QString("Mine"));
         QVERIFY(ChooseItem(combo, 0));
         QCOMPARE(rig.Find<QLineEdit>("TXBox(0)")->text(), QString("MINE"));
     }
