@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "analyzer/analyzer_log.h"
 #include "analyzer/history_list.h"
 #include "codec/command_code.h"
+#include "widgets/controls.h"
 #include "widgets/secondary_window.h"
 #include "widgets/spin_button.h"
 
@@ -123,9 +123,8 @@ QWidget* DataWatch::BuildHistory() {
     pause_ = new QCheckBox(QStringLiteral("Pause"), group);
     pause_->setObjectName(QStringLiteral("HistoryPause"));
     pause_->setToolTip(QStringLiteral("Hold the list still; frames are still recorded"));
-    save_ = new QPushButton(QStringLiteral("Save..."), group);
-    save_->setObjectName(QStringLiteral("HistorySave"));
-    save_->setToolTip(QStringLiteral("Save the listed frames to a text or CSV file"));
+    save_ = Button(group, "HistorySave", QStringLiteral("Save..."),
+                   QStringLiteral("Save the listed frames to a text or CSV file"));
     count_ = new QLabel(group);
     count_->setObjectName(QStringLiteral("HistoryCount"));
     controls->addWidget(codeFilter_);
@@ -138,7 +137,7 @@ QWidget* DataWatch::BuildHistory() {
     // One fixed-pitch line per frame under a heading of the same widths. A
     // list of uniform rows keeps no per-row geometry, so following 100,000 rows
     // costs a repaint of the visible ones and nothing per row.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = FixedPitchFont();
     view_ = new HistoryList(model_, group);
     view_->setObjectName(QStringLiteral("HistoryView"));
     view_->setAccessibleName(QStringLiteral("Frame history"));

@@ -63,7 +63,6 @@ public:
     bool Holds(std::uint64_t seq) const { return seq >= first_ && seq < end_; }
     FrameRecord At(std::uint64_t seq) const;
 
-    std::size_t MaxFrames() const { return maxFrames_; }
     // Bytes in use: the records and the part of the byte ring frames have touched.
     std::size_t MemoryBytes() const;
 

@@ -1,6 +1,5 @@
 #include "analyzer/history_list.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "analyzer/history_model.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -38,7 +38,7 @@ private:
 }  // namespace
 
 HistoryList::HistoryList(HistoryModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(model) {
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -47,7 +47,6 @@ public:
     // Rebuilds every row from the history.
     void Rebuild();
     void SetPaused(bool paused);
-    bool Paused() const { return paused_; }
     // The history frame shown in a row (none past the end or once dropped).
     std::optional<FrameRecord> Row(int row) const;
     std::uint64_t SeqOfRow(int row) const { return rows_[std::size_t(row)]; }

@@ -5,6 +5,7 @@
 
 #include "link/link.h"
 #include "status/feature_context.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 #include "widgets/secondary_window.h"
 
@@ -15,9 +16,8 @@ ProtocolAnalyzer::ProtocolAnalyzer(Link& link, Messages& messages, QWidget* sect
     : QObject(parent), messages_(messages), window_(window), recorder_(link, history_) {
     auto* layout = new QHBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
-    command1_ = new QPushButton(QStringLiteral("Protocol Analyzer"), section);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setToolTip(QStringLiteral("Open The Protocol Analyzer Window"));
+    command1_ = Button(section, "Command1", QStringLiteral("Protocol Analyzer"),
+                       QStringLiteral("Open The Protocol Analyzer Window"));
     layout->addWidget(command1_);
     connect(command1_, &QPushButton::clicked, this, &ProtocolAnalyzer::Command1Click);
     connect(&link, &Link::txLine, this, [this](const QString& line) { EnsureWindow().SetTXData(line); });

@@ -8,7 +8,6 @@
 namespace kvx {
 
 namespace {
-constexpr std::uint8_t kQuery = 0x80;
 constexpr std::uint8_t kLevelBit = 5;
 constexpr std::uint8_t kStopBitsBit = 6;
 constexpr std::uint8_t kBlankVout2Bit = 4;
@@ -68,7 +67,7 @@ CamPort DecodeCamComm(std::uint8_t reported) {
     return p;
 }
 
-Bytes CameraCommQuery() { return {+CommandCode::CmdCameraComm, kQuery, 0x00}; }
+Bytes CameraCommQuery() { return {+CommandCode::CmdCameraComm, QueryFlag, 0x00}; }
 Bytes CameraCommSet(std::uint8_t comm1, std::uint8_t comm2) {
     return {+CommandCode::CmdCameraComm, U8(comm1 & 0x7Fu), U8(comm2 & 0x7Fu)};
 }
@@ -87,7 +86,7 @@ std::uint8_t SpinCamTimeout(std::uint8_t steps, bool up) {
 
 QString SpinCamTimeoutText(std::uint8_t steps) { return QStringLiteral("%1ms").arg(unsigned(steps) * 9); }
 
-Bytes CameraTimeoutQuery() { return {+CommandCode::CmdCameraTimeout, kQuery, 0x00}; }
+Bytes CameraTimeoutQuery() { return {+CommandCode::CmdCameraTimeout, QueryFlag, 0x00}; }
 Bytes CameraTimeoutSet(std::uint8_t steps1, std::uint8_t steps2) {
     return {+CommandCode::CmdCameraTimeout, steps1, steps2};
 }
@@ -101,7 +100,7 @@ Bytes LensConfigSet(const LensConfig& c) {
 
 Bytes LensConfigQuery(const LensConfig& c) {
     Bytes b = LensConfigSet(c);
-    b[1] = kQuery;
+    b[1] = QueryFlag;
     return b;
 }
 
@@ -136,7 +135,7 @@ std::uint8_t WithCameraPower(std::uint8_t power, bool camera1, bool camera2) {
     return AssignBit(AssignBit(power, 2, camera1), 3, camera2);
 }
 
-Bytes VideoConfigQuery() { return {+CommandCode::CmdVideoConfig, kQuery, 0x00}; }
+Bytes VideoConfigQuery() { return {+CommandCode::CmdVideoConfig, QueryFlag, 0x00}; }
 Bytes VideoConfigSet(std::uint8_t mode, std::uint8_t power) {
     return {+CommandCode::CmdVideoConfig, U8(mode & 0x3Fu), power};
 }
@@ -233,8 +232,8 @@ DisplaySetting DecodeDisplayByte(std::uint8_t b) {
     return {BitIsSet(b, kDisplayOnBit), BitIsSet(b, kSignedBit), line < kDisplayLines ? line : 0};
 }
 
-Bytes AngleDisplayQuery() { return {+CommandCode::CmdAngleDisplay, kQuery}; }
-Bytes NameDisplayQuery() { return {+CommandCode::CmdNameDisplay, kQuery}; }
+Bytes AngleDisplayQuery() { return {+CommandCode::CmdAngleDisplay, QueryFlag}; }
+Bytes NameDisplayQuery() { return {+CommandCode::CmdNameDisplay, QueryFlag}; }
 
 Bytes NameTextPayload(const QString& name) {
     Bytes out{+CommandCode::CmdNameText};

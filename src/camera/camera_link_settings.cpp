@@ -15,6 +15,7 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/spin_button.h"
 #include "widgets/program_data.h"
 
@@ -49,18 +50,11 @@ void Show(QToolButton* label, const QString& value) {
     label->setAccessibleName(Role(label) + QLatin1Char(' ') + value);
 }
 
-QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (toolTip) b->setToolTip(QString::fromLatin1(toolTip));
-    return b;
-}
-
 }  // namespace
 
 CameraLinkSettings::CameraLinkSettings(FeatureContext& ctx, QObject* parent) : QObject(parent), link_(ctx.link) {
     Build(ctx.sections.Get(Section::CameraLinks));
-    route_ = link_.Route({+CommandCode::CmdCameraComm, +CommandCode::CmdCameraTimeout},
+    route_ = link_.Route({CommandCode::CmdCameraComm, CommandCode::CmdCameraTimeout},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +CommandCode::CmdCameraComm) DecodeCameraCommReply(reply);
                              else DecodeCameraTimeoutReply(reply);
@@ -123,12 +117,12 @@ void CameraLinkSettings::Build(QWidget* section) {
     }
 
     auto* buttons = new QHBoxLayout;
-    auto* getCam = Button("GetCamBut", "Get Baud/Format/Level", "Get Camera Serial Comm Settings", f.frame);
-    auto* setCam = Button("SetCamBut", "Set Baud/Format/Level", nullptr, f.frame);
-    auto* getTO = Button("GetCamTOBut", "Get Cam TO",
-                         "Get Camera Timeout in mS for Assumed Completed Camera Response", f.frame);
-    auto* setTO = Button("SetCamTOBut", "Set Cam TO", nullptr, f.frame);
-    auto* help = Button("SerHelpBut", "Camera Help", "Display The Camera Control \"Help\" Window", f.frame);
+    auto* getCam = Button(f.frame, "GetCamBut", "Get Baud/Format/Level", "Get Camera Serial Comm Settings");
+    auto* setCam = Button(f.frame, "SetCamBut", "Set Baud/Format/Level");
+    auto* getTO = Button(f.frame, "GetCamTOBut", "Get Cam TO",
+                         "Get Camera Timeout in mS for Assumed Completed Camera Response");
+    auto* setTO = Button(f.frame, "SetCamTOBut", "Set Cam TO");
+    auto* help = Button(f.frame, "SerHelpBut", "Camera Help", "Display The Camera Control \"Help\" Window");
     for (QPushButton* b : {getCam, setCam, getTO, setTO}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(help);

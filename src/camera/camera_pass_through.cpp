@@ -23,6 +23,7 @@
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 #include "widgets/program_data.h"
 
@@ -80,13 +81,10 @@ QGroupBox* CameraPassThrough::BuildCamera(int i, QWidget* parent) {
     c.CRCheck->setObjectName(Indexed("CRCheck", i));
     c.CRCheck->setToolTip(QStringLiteral("Append A Carriage Return To A Transmitted ASCII Command"));
 
-    c.SendBut = new QPushButton("TX " + n, c.group);
-    c.SendBut->setObjectName(Indexed("SendBut", i));
-    c.SendBut->setToolTip(QStringLiteral("Parse And Send The TX String"));
+    c.SendBut = Button(c.group, Indexed("SendBut", i), "TX " + n, QStringLiteral("Parse And Send The TX String"));
 
-    c.CamTypeBut = new QPushButton("Set Cam " + n + " CCL", c.group);
-    c.CamTypeBut->setObjectName(Indexed("CamTypeBut", i));
-    c.CamTypeBut->setToolTip(QStringLiteral("Load A Camera Control List File"));
+    c.CamTypeBut = Button(c.group, Indexed("CamTypeBut", i), "Set Cam " + n + " CCL",
+                          QStringLiteral("Load A Camera Control List File"));
     c.CamTypeCombo = new QComboBox(c.group);
     c.CamTypeCombo->setObjectName(Indexed("CamTypeCombo", i));
     c.CamTypeCombo->setToolTip(QStringLiteral("Select A Camera Control List File Or A Camera Command"));

@@ -42,7 +42,6 @@ public:
     // otherwise. A name found in an earlier folder hides the same name later.
     void SetControlListFolders(const QStringList& folders) { folders_ = folders; }
     void SetControlListFolder(const QString& folder) { folders_ = QStringList{folder}; }
-    const QStringList& ControlListFolders() const { return folders_; }
 
     void SendCameraString(int camera);
     void CamTypeButClick(int camera);

@@ -16,6 +16,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/spin_button.h"
 
 namespace kvx {
@@ -39,7 +40,7 @@ QLabel* SpeedLabel(const QString& name, QWidget* parent) {
 LensConfiguration::LensConfiguration(FeatureContext& ctx, QObject* parent)
     : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
     Build(ctx.sections.Get(Section::Lens));
-    route_ = link_.Route({+CommandCode::CmdLensConfig},
+    route_ = link_.Route({CommandCode::CmdLensConfig},
                          [this](std::span<const std::uint8_t> reply) { DecodeLensConfigReply(reply); });
     ctx.startup.Register("GetLensBut", [this] { return GetLensButClick(); });
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &LensConfiguration::ApplyOneCameraLayout);
@@ -110,12 +111,10 @@ void LensConfiguration::Build(QWidget* section) {
                 [this](int c) { Spin(config_.FocusMinSpeed, focusMinLabel_, c, false); });
     }
 
-    auto* set = new QPushButton(QStringLiteral("Set Lens Config"), frame);
-    set->setObjectName(QStringLiteral("SetLensBut"));
-    set->setToolTip(QStringLiteral("Set The CUrrent Lens Configuration"));
-    auto* get = new QPushButton(QStringLiteral("Get Lens Config"), frame);
-    get->setObjectName(QStringLiteral("GetLensBut"));
-    get->setToolTip(QStringLiteral("Get The CUrrent Lens Configuration"));
+    auto* set = Button(frame, "SetLensBut", QStringLiteral("Set Lens Config"),
+                       QStringLiteral("Set The CUrrent Lens Configuration"));
+    auto* get = Button(frame, "GetLensBut", QStringLiteral("Get Lens Config"),
+                       QStringLiteral("Get The CUrrent Lens Configuration"));
     g->addWidget(set, 5, 3, 1, 4);
     g->addWidget(get, 6, 3, 1, 4);
     g->setColumnStretch(7, 1);

@@ -18,6 +18,7 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -63,7 +64,7 @@ OsdSettings::OsdSettings(FeatureContext& ctx, QObject* parent) : QObject(parent)
     row->addStretch(1);
     SectionColumn(section)->addLayout(row);
 
-    route_ = link_.Route({+CommandCode::CmdAngleDisplay, +CommandCode::CmdNameDisplay},
+    route_ = link_.Route({CommandCode::CmdAngleDisplay, CommandCode::CmdNameDisplay},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +CommandCode::CmdAngleDisplay) DecodeAngleDisplayReply(reply);
                              else DecodeNameDisplayReply(reply);
@@ -80,7 +81,7 @@ QGroupBox* OsdSettings::BuildAngleFrame(QWidget* parent) {
     g->addWidget(angDisCheck_, 0, 0, 1, 3);
     g->addWidget(angSgnCheck_, 1, 0, 1, 3);
     angLineScroll_ = LineScroll("AngLineScroll", "Label8(18)", QStringLiteral("Angle display line"), frame, g, 2);
-    auto* store = Named(new QPushButton(QStringLiteral("Save As Initial"), frame), "AngStorBut");
+    auto* store = Button(frame, "AngStorBut", QStringLiteral("Save As Initial"));
     g->addWidget(store, 3, 0, 1, 3);
     for (QCheckBox* b : {angDisCheck_, angSgnCheck_}) connect(b, &QCheckBox::toggled, this, [this] { SendAngle(false); });
     connect(angLineScroll_, &QScrollBar::valueChanged, this, [this] { SendAngle(false); });
@@ -94,7 +95,7 @@ QGroupBox* OsdSettings::BuildNameFrame(QWidget* parent) {
     numDisCheck_ = Named(new QCheckBox(QStringLiteral("ID/Name Display ON"), frame), "NumDisCheck");
     g->addWidget(numDisCheck_, 0, 0, 1, 3);
     numLineScroll_ = LineScroll("NumLineScroll", "Label8(19)", QStringLiteral("ID/name display line"), frame, g, 1);
-    auto* store = Named(new QPushButton(QStringLiteral("Save As Initial"), frame), "NameStoreBut");
+    auto* store = Button(frame, "NameStoreBut", QStringLiteral("Save As Initial"));
     g->addWidget(store, 2, 0, 1, 3);
     connect(numDisCheck_, &QCheckBox::toggled, this, [this] { SendName(false); });
     connect(numLineScroll_, &QScrollBar::valueChanged, this, [this] { SendName(false); });
@@ -109,7 +110,7 @@ QWidget* OsdSettings::BuildSiteName(QWidget* parent) {
     nameText_ = Named(new QLineEdit(box), "NameText");
     caption->setBuddy(nameText_);
     nameText_->setAccessibleName(caption->text());
-    auto* send = Named(new QPushButton(QStringLiteral("Send"), box), "NameSaveBut");
+    auto* send = Button(box, "NameSaveBut", QStringLiteral("Send"));
     v->addWidget(caption);
     v->addWidget(nameText_);
     v->addWidget(send);

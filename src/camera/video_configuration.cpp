@@ -19,6 +19,7 @@
 #include "status/live_status.h"
 #include "status/status_log.h"
 #include "status/startup_registry.h"
+#include "widgets/controls.h"
 #include "widgets/user_actions.h"
 
 namespace kvx {
@@ -55,7 +56,7 @@ VideoConfiguration::VideoConfiguration(FeatureContext& ctx, QObject* parent)
     SectionColumn(section)->addLayout(row);
     BuildCameraPageChecks(ctx.sections.Get(Section::CameraLinks));
 
-    route_ = link_.Route({+CommandCode::CmdLegacyVideo, +CommandCode::CmdVideoConfig, +CommandCode::CmdAuxOutputs},
+    route_ = link_.Route({CommandCode::CmdLegacyVideo, CommandCode::CmdVideoConfig, CommandCode::CmdAuxOutputs},
                          [this](std::span<const std::uint8_t> reply) {
                              switch (static_cast<CommandCode>(reply[0])) {
                              case CommandCode::CmdVideoConfig:
@@ -101,10 +102,9 @@ QGroupBox* VideoConfiguration::BuildVideoConfigFrame(QWidget* parent) {
     blankCheck_[1] = Named(new QCheckBox(QStringLiteral("Blank Vout 1"), vidConfigFrame_), Indexed("BlankCheck", 1));
     palCheck_ = Named(new QCheckBox(QStringLiteral("Check for PAL/Uncheck for NTSC"), vidConfigFrame_),
                       QStringLiteral("PALCheck"));
-    auto* get = Named(new QPushButton(QStringLiteral("Get Video Config"), vidConfigFrame_), QStringLiteral("GetVidBut"));
-    auto* store = Named(new QPushButton(QStringLiteral("Store Video Mode As Initial"), vidConfigFrame_),
-                        QStringLiteral("StoreInitBut"));
-    store->setToolTip(QStringLiteral("Store The Above Configuration As The Initial Power Up Configuration"));
+    auto* get = Button(vidConfigFrame_, "GetVidBut", QStringLiteral("Get Video Config"));
+    auto* store = Button(vidConfigFrame_, "StoreInitBut", QStringLiteral("Store Video Mode As Initial"),
+                         QStringLiteral("Store The Above Configuration As The Initial Power Up Configuration"));
     int row = 9;
     for (QWidget* w : std::initializer_list<QWidget*>{blankCheck_[0], blankCheck_[1], palCheck_, get, store})
         g->addWidget(w, row++, 0, 1, 3);
@@ -167,10 +167,9 @@ QWidget* VideoConfiguration::BuildOneCameraControls(QWidget* parent) {
     v->setContentsMargins(0, 0, 0, 0);
     osdOnCheck_ = Named(new QCheckBox(QStringLiteral("Check for OSD On"), box), QStringLiteral("OSDOnCheck"));
     palCheck2_ = Named(new QCheckBox(QStringLiteral("Check for PAL/Uncheck for NTSC"), box), QStringLiteral("PALCheck2"));
-    getVidBut2_ = Named(new QPushButton(QStringLiteral("Get Video Config"), box), QStringLiteral("GetVidBut2"));
-    initVModeBut_ = Named(new QPushButton(QStringLiteral("Store Video Mode As Initial"), box),
-                          QStringLiteral("InitVModeBut"));
-    initVModeBut_->setToolTip(QStringLiteral("Store The Above Configuration As The Initial Power Up Configuration"));
+    getVidBut2_ = Button(box, "GetVidBut2", QStringLiteral("Get Video Config"));
+    initVModeBut_ = Button(box, "InitVModeBut", QStringLiteral("Store Video Mode As Initial"),
+                           QStringLiteral("Store The Above Configuration As The Initial Power Up Configuration"));
     for (QWidget* w : std::initializer_list<QWidget*>{osdOnCheck_, palCheck2_, getVidBut2_, initVModeBut_}) {
         v->addWidget(w);
         w->hide();

@@ -62,11 +62,19 @@ constexpr std::array<CommandInfo, 53> kCatalogue{{
     {C::CmdEncoder, "CmdEncoder", 6, true},
 }};
 
-constexpr std::array<std::uint8_t, 48> kDispatchOrder{
-    0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A, 0x40, 0x41, 0x42, 0x43, 0x50, 0x51, 0x52, 0x55, 0x56,
-    0x37, 0x92, 0x98, 0x99, 0x80, 0x82, 0x83, 0x84, 0x85, 0x81, 0x86, 0x90, 0x91, 0x95, 0x96, 0x9A,
-    0x9C, 0x9D, 0x9E, 0x60, 0x61, 0x63, 0x64, 0x65, 0x66, 0x70, 0x71, 0x97, 0x9F, 0xA1, 0xA2, 0xA5,
-};
+constexpr std::size_t kDecodedCount = [] {
+    std::size_t n = 0;
+    for (const auto& c : kCatalogue) n += c.hasDecoder ? 1 : 0;
+    return n;
+}();
+
+constexpr std::array<std::uint8_t, kDecodedCount> kDecodedCodes = [] {
+    std::array<std::uint8_t, kDecodedCount> codes{};
+    std::size_t n = 0;
+    for (const auto& c : kCatalogue)
+        if (c.hasDecoder) codes[n++] = +c.code;
+    return codes;
+}();
 }  // namespace
 
 const std::array<CommandInfo, 53>& CommandCatalogue() { return kCatalogue; }
@@ -82,10 +90,10 @@ std::string_view CommandName(std::uint8_t code) {
     return c ? c->name : std::string_view{};
 }
 
-const std::array<std::uint8_t, 48>& DispatchOrder() { return kDispatchOrder; }
+std::span<const std::uint8_t> DecodedReplyCodes() { return kDecodedCodes; }
 
 bool HasDispatchEntry(std::uint8_t code) {
-    return std::find(kDispatchOrder.begin(), kDispatchOrder.end(), code) != kDispatchOrder.end();
+    return std::find(kDecodedCodes.begin(), kDecodedCodes.end(), code) != kDecodedCodes.end();
 }
 
 }  // namespace kvx

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace kvx {
@@ -84,8 +85,9 @@ std::optional<CommandInfo> FindCommand(std::uint8_t code);
 // "CmdMoveAbsolute", or "" for a code outside the catalogue.
 std::string_view CommandName(std::uint8_t code);
 
-// Reply codes in the order the dispatcher tests them; only these can carry a decoder.
-const std::array<std::uint8_t, 48>& DispatchOrder();
+// The codes of the catalogue accepted in replies, in code order; only these can
+// carry a decoder.
+std::span<const std::uint8_t> DecodedReplyCodes();
 bool HasDispatchEntry(std::uint8_t code);
 
 }  // namespace kvx

@@ -12,6 +12,7 @@
 
 #include "help/help_log.h"
 #include "help/rtf_reader.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 #include "widgets/program_data.h"
 #include "widgets/secondary_window.h"
@@ -43,8 +44,7 @@ HelpBox::HelpBox(QWidget* parent) : QWidget(parent, Qt::Window) {
     richTextBox1_->setObjectName(QStringLiteral("RichTextBox1"));
     richTextBox1_->setAccessibleName(QStringLiteral("Help text"));
     richTextBox1_->setOpenLinks(false);
-    command1_ = new QPushButton(QStringLiteral("Close"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_ = Button(this, "Command1", QStringLiteral("Close"));
     connect(command1_, &QPushButton::clicked, this, &QWidget::hide);  // content stays loaded
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(richTextBox1_, 1);

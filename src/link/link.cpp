@@ -216,7 +216,9 @@ void Link::Exit() {
     RunExit(*this, exitDeadline_);
 }
 
-Link::RouteToken Link::Route(std::initializer_list<std::uint8_t> codes, Decoder decoder) {
+Link::RouteToken Link::Route(std::initializer_list<CommandCode> commands, Decoder decoder) {
+    std::vector<std::uint8_t> codes;
+    for (CommandCode command : commands) codes.push_back(+command);
     for (auto code : codes) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", unsigned(code));
@@ -225,7 +227,7 @@ Link::RouteToken Link::Route(std::initializer_list<std::uint8_t> codes, Decoder 
         if (decoders_[code]) throw std::logic_error(std::string("reply code ") + hex + " is routed twice");
     }
     for (auto code : codes) decoders_[code] = decoder;
-    return RouteToken(*this, std::vector<std::uint8_t>(codes));
+    return RouteToken(*this, std::move(codes));
 }
 
 Link::RouteToken& Link::RouteToken::operator=(RouteToken&& other) noexcept {

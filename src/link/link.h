@@ -16,7 +16,7 @@
 // Every wait is a coroutine that ends with its event, with its deadline, or when
 // the port closes: nothing spins and nothing waits forever. A wait for a reply
 // is a matched request,
-//   const Link::Reply r = co_await link.Request(std::move(payload));
+//   const Reply r = co_await link.Request(std::move(payload));
 // which only a good reply with the expected code ends: a late answer to an
 // earlier frame is dispatched as usual and the request goes on waiting, to its
 // own deadline at most. Timer4 judges the line (the picture, the error flag);
@@ -305,7 +305,7 @@ public:
     // Routes reply codes to a decoder. A code without a dispatch entry in the
     // catalogue, or one that is already routed, is a programming error: throws
     // std::logic_error and routes nothing.
-    [[nodiscard]] RouteToken Route(std::initializer_list<std::uint8_t> codes, Decoder decoder);
+    [[nodiscard]] RouteToken Route(std::initializer_list<CommandCode> codes, Decoder decoder);
     bool IsRouted(std::uint8_t code) const { return bool(decoders_[code]); }
 
     // The receive notification: reads, checks and dispatches one reply.

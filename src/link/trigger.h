@@ -42,7 +42,6 @@ public:
     // endNow: the event can no longer come (a closed port); the wait ends at
     // once with false.
     [[nodiscard]] Awaitable Wait(bool endNow = false) { return Awaitable(*this, endNow); }
-    bool HasWaiters() const { return !waiters_.empty(); }
     void Fire(bool value) {
         std::vector<Waiter*> ending;
         ending.swap(waiters_);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "motion/motion_log.h"
 #include "motion/offset_wire.h"
 #include "status/feature_context.h"
@@ -18,6 +19,7 @@
 #include "status/startup_registry.h"
 #include "status/status_display.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -26,13 +28,6 @@ namespace kvx {
 namespace {
 
 const QString kGroupCaption = QStringLiteral("Angle Offsets Adjustment");
-
-QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (toolTip) b->setToolTip(QString::fromLatin1(toolTip));
-    return b;
-}
 
 }  // namespace
 
@@ -44,7 +39,8 @@ AngleOffsets::AngleOffsets(FeatureContext& ctx, QObject* parent)
       window_(ctx.window),
       tabs_(ctx.tabs) {
     Build(ctx.sections.Get(Section::Offsets));
-    route_ = link_.Route({0x80, 0x82, 0x83, 0x84, 0x85},
+    route_ = link_.Route({CommandCode::CmdSetOffsets, CommandCode::CmdAlignCenter, CommandCode::CmdAlignCoordinates,
+                          CommandCode::CmdZeroOffsets, CommandCode::CmdGetOffsets},
                          [this](std::span<const std::uint8_t> reply) { DecodeOffsetsReply(reply); });
     ctx.startup.Register("QueryOffsets", [this]() -> QCoro::Task<> { co_await QueryOffsets(); });
 }
@@ -97,23 +93,24 @@ void AngleOffsets::Build(QWidget* outer) {
     row->addSpacing(12);
 
     auto* buttons = new QVBoxLayout;
-    auto* getAlignBut = Button("GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values", section);
-    auto* zeroOffBut = Button("ZeroOffBut", "Zero Offsets", "Clear Offset Values To Zero", section);
-    auto* setCorBut = Button("SetCorBut", "Set Angle Offsets",
-                             "Align Platform So The Centered Positions Are Offset By The Entered Values", section);
-    auto* alignCorBut = Button("AlignCorBut", "Align To Coordinates",
-                               "Align Platform So The Current Position Equals The Entered Values", section);
-    auto* alignCenBut =
-        Button("AlignCenBut", "Align To Center", "Align Platform So The Current Position Equals 0/0", section);
+    auto* getAlignBut = Button(section, "GetAlignBut", "Get Current Offsets", "Retrieve The Current Offset Values");
+    auto* zeroOffBut = Button(section, "ZeroOffBut", "Zero Offsets", "Clear Offset Values To Zero");
+    auto* setCorBut = Button(section, "SetCorBut", "Set Angle Offsets",
+                             "Align Platform So The Centered Positions Are Offset By The Entered Values");
+    auto* alignCorBut = Button(section, "AlignCorBut", "Align To Coordinates",
+                               "Align Platform So The Current Position Equals The Entered Values");
+    auto* alignCenBut = Button(section, "AlignCenBut", "Align To Center",
+                               "Align Platform So The Current Position Equals 0/0");
     for (auto* b : {getAlignBut, zeroOffBut, setCorBut, alignCorBut, alignCenBut}) buttons->addWidget(b);
     row->addLayout(buttons);
     v->addLayout(row);
 
     connect(getAlignBut, &QPushButton::clicked, this, [this] { QueryOffsets(); });
-    connect(zeroOffBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x84); });
-    connect(setCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x80); });
-    connect(alignCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x83); });
-    connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(0x82); });
+    connect(zeroOffBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(CommandCode::CmdZeroOffsets); });
+    connect(setCorBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(CommandCode::CmdSetOffsets); });
+    connect(alignCorBut, &QPushButton::clicked, this,
+            [this] { OffsetAdjustSequence(CommandCode::CmdAlignCoordinates); });
+    connect(alignCenBut, &QPushButton::clicked, this, [this] { OffsetAdjustSequence(CommandCode::CmdAlignCenter); });
 }
 
 QCoro::Task<> AngleOffsets::QueryOffsets() { co_await link_.Request(GetOffsetsRequest()); }
@@ -136,7 +133,7 @@ void AngleOffsets::SetCaptions(const QString& group, const QString& pan, const Q
     status_.Label2(1)->setText(tilt);
 }
 
-QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
+QCoro::Task<> AngleOffsets::OffsetAdjustSequence(CommandCode code) {
     tabs_->setEnabled(false);
     window_->setCursor(Qt::WaitCursor);
     SetCaptions(QStringLiteral("Reloading Tables"), QStringLiteral("Reinitializing"), QStringLiteral("Reinitializing"));
@@ -145,9 +142,11 @@ QCoro::Task<> AngleOffsets::OffsetAdjustSequence(std::uint8_t code) {
 
     std::vector<std::uint8_t> request;
     switch (code) {
-    case 0x80: request = SetOffsetsRequest(panCorLed_->value(), tiltCorLed_->value()); break;
-    case 0x83: request = AlignCoordinatesRequest(panCorLed_->value(), tiltCorLed_->value()); break;
-    case 0x82: request = AlignCenterRequest(); break;
+    case CommandCode::CmdSetOffsets: request = SetOffsetsRequest(panCorLed_->value(), tiltCorLed_->value()); break;
+    case CommandCode::CmdAlignCoordinates:
+        request = AlignCoordinatesRequest(panCorLed_->value(), tiltCorLed_->value());
+        break;
+    case CommandCode::CmdAlignCenter: request = AlignCenterRequest(); break;
     default: request = ZeroOffsetsRequest(); break;
     }
     // Normally ended by this command's offsets reply; a lost or damaged one ends it

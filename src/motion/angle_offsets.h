@@ -19,9 +19,10 @@
 #include <span>
 #include <vector>
 
+#include "codec/command_code.h"
 #include "link/link.h"
 #include "link/yield_once.h"
-#include "motion/offsets_dependent.h"
+#include "status/offsets_dependent.h"
 
 class QLabel;
 class QTabWidget;
@@ -43,10 +44,11 @@ public:
     // The offsets query: ends with its reply, decoded by then, or its deadline.
     QCoro::Task<> QueryOffsets();
     void AddDependent(OffsetsDependent& dependent);
-    // Reply codes 0x80, 0x82..0x85.
+    // The replies to CmdSetOffsets and CmdAlignCenter..CmdGetOffsets.
     void DecodeOffsetsReply(std::span<const std::uint8_t> reply);
-    // One of 0x80, 0x82, 0x83, 0x84, then the reloads; the tabs are disabled meanwhile.
-    QCoro::Task<> OffsetAdjustSequence(std::uint8_t code);
+    // CmdSetOffsets, CmdAlignCenter, CmdAlignCoordinates or CmdZeroOffsets, then the
+    // reloads; the tabs are disabled meanwhile.
+    QCoro::Task<> OffsetAdjustSequence(CommandCode code);
 
 signals:
     // The captions, the pointer and the tabs are back.

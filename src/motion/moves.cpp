@@ -13,6 +13,7 @@
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/status_display.h"
+#include "widgets/controls.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 
@@ -162,13 +163,6 @@ QWidget* Moves::BuildZoomFocus(QWidget* parent) {
     connect(absoZF, &QPushButton::clicked, this, &Moves::AbsoZFButClick);
     column->addWidget(absoZF, 0, Qt::AlignLeft);
     return box;
-}
-
-QPushButton* Moves::Button(QWidget* parent, const char* name, const QString& caption, const QString& tooltip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tooltip);
-    return b;
 }
 
 bool Moves::HoldPan() const { return holdPan_->checkState() == Qt::Checked; }

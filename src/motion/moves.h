@@ -42,7 +42,6 @@ public:
 private:
     QWidget* BuildManualMovement(QWidget* parent);
     QWidget* BuildZoomFocus(QWidget* parent);
-    QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& tooltip);
     bool HoldPan() const;
     bool HoldTilt() const;
     std::array<std::uint8_t, 4> LensPositions() const;

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 
 namespace kvx {
 
-std::vector<std::uint8_t> SetSoftLimitRequest(int index) { return {0x81, std::uint8_t(index & 0x03)}; }
+std::vector<std::uint8_t> SetSoftLimitRequest(int index) {
+    return {+CommandCode::CmdSoftLimit, std::uint8_t(index & 0x03)};
+}
 
-std::vector<std::uint8_t> QuerySoftLimitRequest(int index) { return {0x81, std::uint8_t(0x80 | (index & 0x03))}; }
+std::vector<std::uint8_t> QuerySoftLimitRequest(int index) {
+    return {+CommandCode::CmdSoftLimit, std::uint8_t(QueryFlag | (index & 0x03))};
+}
 
 std::optional<SoftLimitReply> ParseSoftLimitReply(std::span<const std::uint8_t> reply) {
     if (reply.size() < 5 || reply[1] >= kSoftLimitCount) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "codec/angle_text.h"
 #include "motion/motion_log.h"
 #include "motion/soft_limit_wire.h"
@@ -17,6 +18,7 @@
 #include "status/status_display.h"
 #include "status/status_log.h"
 #include "widgets/angular_gauge.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -42,7 +44,8 @@ SoftLimits::SoftLimits(FeatureContext& ctx, QObject* parent)
     BuildOverride(ctx.sections.Get(Section::PanelOverride));
     panPointerSize_ = gauge_->pointerSize(2);
 
-    route_ = link_.Route({0x81}, [this](std::span<const std::uint8_t> reply) { DecodeSoftLimitReply(reply); });
+    route_ = link_.Route({CommandCode::CmdSoftLimit},
+                         [this](std::span<const std::uint8_t> reply) { DecodeSoftLimitReply(reply); });
     for (int i = 0; i < kSoftLimitCount; ++i)
         ctx.startup.Register(kQueryNames[i], [this, i]() -> QCoro::Task<> { co_await QuerySoftLimit(i); });
     // Without pan limits there is nothing to set on pan.
@@ -77,9 +80,7 @@ void SoftLimits::BuildLimits(QWidget* outer) {
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < kSoftLimitCount; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(kSetCaptions[i]), section);
-        button->setObjectName(QStringLiteral("SetSLBut(%1)").arg(i));
-        button->setToolTip(QString::fromLatin1(kSetTips[i]));
+        auto* button = Button(section, QStringLiteral("SetSLBut(%1)").arg(i), kSetCaptions[i], kSetTips[i]);
         auto* value = new QLabel(QStringLiteral("0.00"), section);
         value->setObjectName(QStringLiteral("Label13(%1)").arg(i));
         // The name stays the text, so assistive technology reads the value; the role goes in the description.
@@ -100,9 +101,8 @@ void SoftLimits::BuildLimits(QWidget* outer) {
 void SoftLimits::BuildOverride(QWidget* section) {
     auto* layout = new QHBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* button = new QPushButton(QStringLiteral("SL Override"), section);
-    button->setObjectName(QStringLiteral("Command2"));
-    button->setToolTip(
+    auto* button = Button(
+        section, "Command2", QStringLiteral("SL Override"),
         QStringLiteral("Override Soft Limit Stops-Usually Used From Jog To Establish New Soft Limits"));
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, &SoftLimits::Command2Click);

@@ -17,7 +17,7 @@
 #include <span>
 
 #include "link/link.h"
-#include "motion/offsets_dependent.h"
+#include "status/offsets_dependent.h"
 
 class QLabel;
 class QPushButton;

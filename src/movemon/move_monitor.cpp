@@ -1,6 +1,5 @@
 #include "movemon/move_monitor.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 
 #include "status/feature_context.h"
 #include "status/status_display.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -26,17 +26,6 @@ QLabel* Value(const QString& name, const QString& text, const QString& accessibl
     return label;
 }
 
-// The columns of the lines and of their captions line up only in a fixed-pitch
-// face. The system's fixed font is asked for as fixed-pitch as well, so that
-// where its family is a face the font database does not flag as fixed, the
-// match still prefers one that is.
-QFont ListFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setFixedPitch(true);
-    f.setStyleHint(QFont::Monospace, f.styleStrategy());
-    return f;
-}
-
 }  // namespace
 
 MoveMonitor::MoveMonitor(QWidget* section, QObject* parent) : QObject(parent) { Build(section); }
@@ -48,7 +37,7 @@ MoveMonitor::MoveMonitor(FeatureContext& ctx, QObject* parent)
 }
 
 void MoveMonitor::Build(QWidget* section) {
-    const QFont fixed = ListFont();
+    const QFont fixed = FixedPitchFont();
     auto* column = new QVBoxLayout(section);
 
     // Column captions over the list, each over its 8-character field.
@@ -96,11 +85,9 @@ void MoveMonitor::Build(QWidget* section) {
     moveCountLabel_ = new QLabel(QStringLiteral("0 Moves"), section);
     moveCountLabel_->setObjectName(QStringLiteral("MoveCountLabel"));
     moveCountLabel_->setAccessibleName(QStringLiteral("Moves logged"));
-    moveMonBut_ = new QPushButton(QStringLiteral("Start Monitor"), section);
-    moveMonBut_->setObjectName(QStringLiteral("MoveMonBut"));
-    moveClearBut_ = new QPushButton(QStringLiteral("Restart"), section);
-    moveClearBut_->setObjectName(QStringLiteral("MoveClearBut"));
-    moveClearBut_->setToolTip(QStringLiteral("Clears The Movement Monitor List"));
+    moveMonBut_ = Button(section, "MoveMonBut", QStringLiteral("Start Monitor"));
+    moveClearBut_ = Button(section, "MoveClearBut", QStringLiteral("Restart"),
+                           QStringLiteral("Clears The Movement Monitor List"));
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(moveCountLabel_);
     buttons->addWidget(moveMonBut_);

@@ -1,6 +1,7 @@
 #include "presets/preset_line.h"
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 
 namespace kvx {
 
@@ -56,18 +57,18 @@ QString PresetLine(const PresetTables& tables, int n, std::uint8_t CameraConfig)
     return PresetLine(tables.Entry(n), CameraConfig);
 }
 
-std::vector<std::uint8_t> GetPresetRequest(int n) { return {0x40, Number(n)}; }
+std::vector<std::uint8_t> GetPresetRequest(int n) { return {+CommandCode::CmdGetPreset, Number(n)}; }
 
 std::vector<std::uint8_t> SavePresetRequest(int n, double panDegrees, double tiltDegrees) {
-    std::vector<std::uint8_t> out{0x41, Number(n)};
+    std::vector<std::uint8_t> out{+CommandCode::CmdSavePreset, Number(n)};
     AppendAngle(out, DegreesToWire(panDegrees));
     AppendAngle(out, DegreesToWire(tiltDegrees));
     return out;
 }
 
-std::vector<std::uint8_t> SaveCurrentPresetRequest(int n) { return {0x42, Number(n)}; }
-std::vector<std::uint8_t> AddZoomFocusRequest(int n) { return {0x43, Number(n)}; }
-std::vector<std::uint8_t> GotoPresetRequest(int n) { return {0x32, Number(n)}; }
-std::vector<std::uint8_t> ClearPresetsRequest() { return {0x94}; }
+std::vector<std::uint8_t> SaveCurrentPresetRequest(int n) { return {+CommandCode::CmdSaveCurrentPreset, Number(n)}; }
+std::vector<std::uint8_t> AddZoomFocusRequest(int n) { return {+CommandCode::CmdAddZoomFocus, Number(n)}; }
+std::vector<std::uint8_t> GotoPresetRequest(int n) { return {+CommandCode::CmdGotoPreset, Number(n)}; }
+std::vector<std::uint8_t> ClearPresetsRequest() { return {+CommandCode::CmdClearPresets}; }
 
 }  // namespace kvx

@@ -11,12 +11,14 @@
 #include <QVBoxLayout>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "presets/presets_log.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/digit_spinner.h"
 #include "widgets/led_display.h"
 #include "widgets/messages.h"
@@ -30,27 +32,13 @@ const QString kClearCaption = QStringLiteral("Clear All Preset Entries To 0/0");
 const QString kClearingCaption = QStringLiteral("Clearing And Reloading Presets");
 const QString kUnconfirmedMark = QStringLiteral("  (unconfirmed)");
 
-QFont ListFont() {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
-QPushButton* Button(const char* name, const char* caption, const char* toolTip, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromLatin1(toolTip));
-    return b;
-}
-
 }  // namespace
 
 PresetTable::PresetTable(FeatureContext& ctx, QObject* parent)
     : QObject(parent), link_(ctx.link), shared_(ctx.shared), messages_(ctx.messages), window_(ctx.window) {
     Build(ctx.sections.Get(Section::PresetTable));
-    route_ = link_.Route({0x40, 0x41, 0x42, 0x43},
+    route_ = link_.Route({CommandCode::CmdGetPreset, CommandCode::CmdSavePreset, CommandCode::CmdSaveCurrentPreset,
+                          CommandCode::CmdAddZoomFocus},
                          [this](std::span<const std::uint8_t> reply) { DecodePresetReply(reply); });
     ctx.startup.Register("ReloadPresets", [this]() -> QCoro::Task<> { co_await ReloadPresets(); });
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &PresetTable::ApplyOneCameraLayout);
@@ -172,15 +160,13 @@ QWidget* PresetTable::BuildEntry(QWidget* parent) {
     });
     v->addLayout(grid);
 
-    auto* savePreBut = Button("SavePreBut", "Save Coordinates As Preset",
-                              "Save The Above Coordinates To The Currently Selected Preset", box);
-    auto* saveCurPreBut =
-        Button("SaveCurPreBut", "Save Current Position As Preset",
-               "Save The Current Platform And Zoom/Focus Positions To The Currently Selected Preset", box);
-    auto* addAuxBut = Button("AddAuxBut", "Add Zoom/Focus To Preset",
-                             "Add The Current Zoom/Focus Positions To The Currently Selected Preset", box);
-    clearPreBut_ = Button("ClearPreBut", "Clear All Preset Entries To 0/0",
-                          "Zero All Preset List Entries (About 3 Seconds)", box);
+    auto* savePreBut = Button(box, "SavePreBut", "Save Coordinates As Preset",
+                              "Save The Above Coordinates To The Currently Selected Preset");
+    auto* saveCurPreBut = Button(box, "SaveCurPreBut", "Save Current Position As Preset",
+                                 "Save The Current Platform And Zoom/Focus Positions To The Currently Selected Preset");
+    auto* addAuxBut = Button(box, "AddAuxBut", "Add Zoom/Focus To Preset",
+                             "Add The Current Zoom/Focus Positions To The Currently Selected Preset");
+    clearPreBut_ = Button(box, "ClearPreBut", kClearCaption, "Zero All Preset List Entries (About 3 Seconds)");
     for (auto* b : {savePreBut, saveCurPreBut, addAuxBut, clearPreBut_}) v->addWidget(b);
     v->addStretch(1);
 
@@ -277,7 +263,7 @@ void PresetTable::PresetListDoubleClick() {
 }
 
 void PresetTable::SavePreButClick() {
-    // The 0x41 reply brings the whole record back and replaces the line.
+    // The CmdSavePreset reply brings the whole record back and replaces the line.
     if (const auto n = SelectedPreset())
         link_.SendCommand(SavePresetRequest(*n, panPreLed_->value(), tiltPreLed_->value()));
 }

@@ -20,8 +20,8 @@
 
 #include "link/link.h"
 #include "link/yield_once.h"
-#include "motion/offsets_dependent.h"
 #include "presets/preset_line.h"
+#include "status/offsets_dependent.h"
 
 class QLabel;
 class QListWidget;

@@ -7,6 +7,7 @@
 #include "codec/byte_utils.h"
 #include "link/link.h"
 #include "status/feature_context.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -14,9 +15,7 @@ StopButton::StopButton(FeatureContext& ctx, QObject* parent) : QObject(parent), 
     QWidget* section = ctx.sections.Get(Section::PanelStop);
     auto* layout = new QHBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* stopBut = new QPushButton(section);
-    stopBut->setObjectName(QStringLiteral("StopBut"));
-    stopBut->setToolTip(QStringLiteral("Stop An Automated Move Or Tour"));
+    auto* stopBut = Button(section, "StopBut", {}, QStringLiteral("Stop An Automated Move Or Tour"));
     stopBut->setAccessibleName(QStringLiteral("Stop"));
     stopBut->setIcon(stopBut->style()->standardIcon(QStyle::SP_MediaStop));
     stopBut->setIconSize(QSize(24, 24));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codec/command_code.h"
+
 namespace kvx {
 
 namespace {
@@ -36,7 +38,7 @@ QString TourLine(int index, TourEntry entry, std::uint8_t cameraConfig) {
 
 TourPlacement PlaceTourLine(int index, int count, std::uint8_t replyCode) {
     if (index < count - 1) return TourPlacement::ReplaceInPlace;
-    if (index < count && replyCode == 0x55) return TourPlacement::ReplaceLast;
+    if (index < count && replyCode == +CommandCode::CmdReplaceTourEntry) return TourPlacement::ReplaceLast;
     if (index != 255) return TourPlacement::Append;
     return TourPlacement::Nothing;
 }

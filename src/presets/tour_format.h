@@ -43,7 +43,7 @@ QString TourLine(int index, TourEntry entry, std::uint8_t cameraConfig);
 // the rows the list holds.
 enum class TourPlacement {
     ReplaceInPlace,  // remove row index, insert at index, select it
-    ReplaceLast,     // 0x55 on the last row: remove it, append, select it
+    ReplaceLast,     // CmdReplaceTourEntry on the last row: remove it, append, select it
     Append,          // at the end, selection unchanged
     Nothing,         // index 255: the unit named no entry
 };

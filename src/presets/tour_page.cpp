@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "widgets/controls.h"
+
 namespace kvx {
 
 namespace {
@@ -26,28 +27,11 @@ constexpr int kPresetLineChars = 46;
 // Rows both lists show without scrolling: every preset of the unit's table.
 constexpr int kRowsInView = 33;
 
-// Both lists and their headings share one fixed-pitch font, so the headings
-// stand over the columns of the lines.
-QFont ListFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setFamilies({QStringLiteral("Courier New"), f.family()});
-    f.setFixedPitch(true);
-    f.setPointSizeF(8.25);
-    return f;
-}
-
 QString Indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
 QRadioButton* Option(QWidget* parent, const QString& name, const QString& caption, const QString& tip) {
     auto* b = new QRadioButton(caption, parent);
     b->setObjectName(name);
-    b->setToolTip(tip);
-    return b;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
     b->setToolTip(tip);
     return b;
 }

@@ -28,14 +28,6 @@ namespace kvx {
 
 namespace {
 using C = CommandCode;
-constexpr std::uint8_t kExecuteTour = +C::CmdExecuteTour;
-constexpr std::uint8_t kClearTour = +C::CmdClearTour;
-constexpr std::uint8_t kReadTourEntry = +C::CmdReadTourEntry;
-constexpr std::uint8_t kAppendTourEntry = +C::CmdAppendTourEntry;
-constexpr std::uint8_t kInsertTourEntry = +C::CmdInsertTourEntry;
-constexpr std::uint8_t kDeleteTourEntry = +C::CmdDeleteTourEntry;
-constexpr std::uint8_t kReplaceTourEntry = +C::CmdReplaceTourEntry;
-constexpr std::uint8_t kTourCount = +C::CmdTourCount;
 
 enum Mode { kAppend = 0, kInsert = 1, kReplace = 2 };
 
@@ -74,7 +66,9 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
             [this](bool checked) { BlankBetweenMoves_ = checked ? 255 : 0; });
     // Clear, count and execute: the command pattern; their replies are decoded when they come.
     const std::pair<QPushButton*, std::uint8_t> plain[] = {
-        {page_.ClearScriptBut, kClearTour}, {page_.Command3, kTourCount}, {page_.ExecScriptBut, kExecuteTour}};
+        {page_.ClearScriptBut, +C::CmdClearTour},
+        {page_.Command3, +C::CmdTourCount},
+        {page_.ExecScriptBut, +C::CmdExecuteTour}};
     for (const auto& [button, code] : plain)
         connect(button, &QPushButton::clicked, this, [this, c = code] { link_.SendCommand({c, CurrentTour_}); });
     connect(page_.TourHelpBut, &QPushButton::clicked, this, [this] {
@@ -84,11 +78,12 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
     connect(&ctx.status, &StatusDisplay::indicatorsUpdated, this, &Tours::TourEndCheck);
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &Tours::ApplyOneCameraLayout);
 
-    executeRoute_ = link_.Route({kExecuteTour}, [this](std::span<const std::uint8_t> r) { DecodeTourExecuteReply(r); });
-    clearRoute_ = link_.Route({kClearTour}, [this](std::span<const std::uint8_t> r) { DecodeTourClearReply(r); });
-    entryRoute_ = link_.Route({kReadTourEntry, kAppendTourEntry, kReplaceTourEntry},
+    executeRoute_ =
+        link_.Route({C::CmdExecuteTour}, [this](std::span<const std::uint8_t> r) { DecodeTourExecuteReply(r); });
+    clearRoute_ = link_.Route({C::CmdClearTour}, [this](std::span<const std::uint8_t> r) { DecodeTourClearReply(r); });
+    entryRoute_ = link_.Route({C::CmdReadTourEntry, C::CmdAppendTourEntry, C::CmdReplaceTourEntry},
                               [this](std::span<const std::uint8_t> r) { DecodeTourEntryReply(r); });
-    countRoute_ = link_.Route({kTourCount}, [this](std::span<const std::uint8_t> r) { DecodeTourCountReply(r); });
+    countRoute_ = link_.Route({C::CmdTourCount}, [this](std::span<const std::uint8_t> r) { DecodeTourCountReply(r); });
 
     ctx.startup.Register("TourSel", [this]() -> QCoro::Task<> { co_await StartupSelect(); });
 }
@@ -108,7 +103,7 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     // No poll between the count and the entries, nor between the entries.
     auto hold = link_.HoldBusy();
     // Payloads are built outside the co_await: GCC 12 rejects a braced list in it.
-    std::vector<std::uint8_t> countRequest{kTourCount, CurrentTour_};
+    std::vector<std::uint8_t> countRequest{+C::CmdTourCount, CurrentTour_};
     const Reply counted = co_await link_.Request(std::move(countRequest));
     if (!counted || generation != loadGeneration_) co_return;
     // An entry reply of a load this one superseded may have arrived meanwhile.
@@ -125,7 +120,7 @@ QCoro::Task<> Tours::LoadTour(int tour) {
     } progressLine{page_.loadProgress, loadGeneration_, generation};
     for (int n = 0; n < count; ++n) {
         page_.loadProgress->setText(QStringLiteral("Loading Tour %1: %2 of %3").arg(tour + 1).arg(n + 1).arg(count));
-        std::vector<std::uint8_t> request{kReadTourEntry, CurrentTour_, std::uint8_t(n)};
+        std::vector<std::uint8_t> request{+C::CmdReadTourEntry, CurrentTour_, std::uint8_t(n)};
         const Reply entry = co_await link_.Request(std::move(request));
         // A damaged entry leaves its line out and the load goes on; a unit that
         // stopped answering would hold the poll off for a deadline per entry.
@@ -168,7 +163,7 @@ void Tours::ScriptPreListDoubleClick(int preset) {
     const int row = SelectedRow(page_.ScriptList);
     switch (page_.modeGroup->checkedId()) {
     case kAppend:
-        link_.SendCommand({kAppendTourEntry, CurrentTour_, e.A, e.B});
+        link_.SendCommand({+C::CmdAppendTourEntry, CurrentTour_, e.A, e.B});
         break;
     case kInsert:
         if (row < 0) {
@@ -176,7 +171,7 @@ void Tours::ScriptPreListDoubleClick(int preset) {
                               QStringLiteral("You must select a position in the tour list to insert."));
             break;
         }
-        SendWaitReload({kInsertTourEntry, CurrentTour_, std::uint8_t(row), e.A, e.B});
+        SendWaitReload({+C::CmdInsertTourEntry, CurrentTour_, std::uint8_t(row), e.A, e.B});
         break;
     case kReplace:
         if (row < 0) {
@@ -184,7 +179,7 @@ void Tours::ScriptPreListDoubleClick(int preset) {
                               QStringLiteral("You must select a position in the tour list to replace."));
             break;
         }
-        link_.SendCommand({kReplaceTourEntry, CurrentTour_, std::uint8_t(row), e.A, e.B});
+        link_.SendCommand({+C::CmdReplaceTourEntry, CurrentTour_, std::uint8_t(row), e.A, e.B});
         break;
     default:
         break;  // no mode chosen yet
@@ -193,7 +188,7 @@ void Tours::ScriptPreListDoubleClick(int preset) {
 
 void Tours::ScriptListDoubleClick(int row) {
     if (row < 0) return;
-    SendWaitReload({kDeleteTourEntry, CurrentTour_, std::uint8_t(row)});
+    SendWaitReload({+C::CmdDeleteTourEntry, CurrentTour_, std::uint8_t(row)});
 }
 
 QCoro::Task<> Tours::SendWaitReload(std::vector<std::uint8_t> payload) {

@@ -10,6 +10,7 @@
 #include "setup/factory_password.h"
 #include "setup/setup_controls.h"
 #include "status/feature_context.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -22,7 +23,7 @@ FactoryAccess::FactoryAccess(FeatureContext& ctx, QObject* parent)
     passText_->setEchoMode(QLineEdit::Password);
     passText_->setAccessibleName(QStringLiteral("Password"));
     passText_->setMaximumWidth(200);
-    auto* enter = setup::MakeButton(frame, "PassEntBut", QStringLiteral("Enter"));
+    auto* enter = Button(frame, "PassEntBut", QStringLiteral("Enter"));
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     grid->addWidget(passText_, 1, 1);

@@ -17,6 +17,7 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -31,14 +32,14 @@ FactoryMechanics::FactoryMechanics(FeatureContext& ctx, ProcedureRunner& procedu
     BuildDirections(page.Group(setup::FactoryGroup::Directions));
     BuildEncoders(page.Group(setup::FactoryGroup::Encoders));
     BuildAlignment(page.Group(setup::FactoryGroup::Alignment));
-    route_ = link_.Route({+C::CmdNormalReverse, +C::CmdEncoder, +C::CmdInitEncoderAlign},
+    route_ = link_.Route({C::CmdNormalReverse, C::CmdEncoder, C::CmdInitEncoderAlign},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +C::CmdNormalReverse) DecodeNormalReverseReply(reply);
                              else if (reply[0] == +C::CmdEncoder) DecodeEncoderReply(reply);
                              else DecodeEncoderAlignReply(reply);
                          });
     ctx.startup.Register("GetRevBut",
-                         [this] { return setup::SendRequest(link_, {+C::CmdNormalReverse, setup::kQuery}); });
+                         [this] { return setup::SendRequest(link_, {+C::CmdNormalReverse, QueryFlag}); });
     ctx.startup.Register("GetEncBut", [this] { return setup::SendRequest(link_, setup::EncoderQuery()); });
 }
 
@@ -68,16 +69,16 @@ void FactoryMechanics::BuildDirections(QWidget* group) {
         connect(box, &QCheckBox::toggled, this,
                 [this, bit](bool on) { normalReverseBits_ = AssignBit(normalReverseBits_, bit, on); });
     }
-    auto* setRev = setup::MakeButton(group, "SetRevBut", QStringLiteral("Set Normal/Reverse"),
-                                     QStringLiteral("Sets Pan & Tilt Motor/Resolver Normal/Reverse Settings-Not Stored"));
-    auto* getRev = setup::MakeButton(group, "GetRevBut", QStringLiteral("Get Normal/Reverse"),
-                                     QStringLiteral("Gets Pan & Tilt Motor/Resolver Normal/Reverse Settings"));
+    auto* setRev = Button(group, "SetRevBut", QStringLiteral("Set Normal/Reverse"),
+                          QStringLiteral("Sets Pan & Tilt Motor/Resolver Normal/Reverse Settings-Not Stored"));
+    auto* getRev = Button(group, "GetRevBut", QStringLiteral("Get Normal/Reverse"),
+                          QStringLiteral("Gets Pan & Tilt Motor/Resolver Normal/Reverse Settings"));
     grid->addWidget(setRev, 6, 0);
     grid->addWidget(getRev, 6, 1);
     grid->setRowStretch(7, 1);
     connect(setRev, &QPushButton::clicked, this,
             [this] { link_.SendCommand({+C::CmdNormalReverse, normalReverseBits_}); });
-    connect(getRev, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdNormalReverse, setup::kQuery}); });
+    connect(getRev, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdNormalReverse, QueryFlag}); });
 }
 
 void FactoryMechanics::BuildEncoders(QWidget* group) {
@@ -92,8 +93,8 @@ void FactoryMechanics::BuildEncoders(QWidget* group) {
     grid->addWidget(tiltLines_.bar, 2, 1);
     grid->addWidget(tiltLines_.label, 2, 2);
     grid->setColumnStretch(1, 1);
-    auto* setEnc = setup::MakeButton(group, "SetEncBut", QStringLiteral("Set"));
-    auto* getEnc = setup::MakeButton(group, "GetEncBut", QStringLiteral("Get"));
+    auto* setEnc = Button(group, "SetEncBut", QStringLiteral("Set"));
+    auto* getEnc = Button(group, "GetEncBut", QStringLiteral("Get"));
     auto* row = new QHBoxLayout;
     row->addWidget(setEnc);
     row->addWidget(getEnc);
@@ -106,8 +107,8 @@ void FactoryMechanics::BuildEncoders(QWidget* group) {
 
 void FactoryMechanics::BuildAlignment(QWidget* group) {
     auto* grid = new QGridLayout(group);
-    initEncBut_ = setup::MakeButton(group, "InitEncBut", QStringLiteral("Initial Encoder Align"),
-                                    QStringLiteral("Factory Encoder Alignment, Be Sure Pan is Centered"));
+    initEncBut_ = Button(group, "InitEncBut", QStringLiteral("Initial Encoder Align"),
+                         QStringLiteral("Factory Encoder Alignment, Be Sure Pan is Centered"));
     label39_ = setup::MakeLabel(group, "Label39", QString());
     label40_ = setup::MakeLabel(group, "Label40", QString());
     label39_->setAccessibleName(QStringLiteral("Alignment result, first value"));

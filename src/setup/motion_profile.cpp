@@ -11,6 +11,7 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
@@ -26,7 +27,7 @@ AxisPair MotionProfile::Row::Values() const { return {pan.bar->value(), tilt.bar
 
 MotionProfile::MotionProfile(FeatureContext& ctx, QObject* parent) : QObject(parent), link_(ctx.link) {
     Build(ctx.sections.Get(Section::MotionParameters));
-    route_ = link_.Route({+CommandCode::CmdRates, +CommandCode::CmdAutoMaxSpeed, +CommandCode::CmdRamps},
+    route_ = link_.Route({CommandCode::CmdRates, CommandCode::CmdAutoMaxSpeed, CommandCode::CmdRamps},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +CommandCode::CmdRates) DecodeRatesReply(reply);
                              else if (reply[0] == +CommandCode::CmdAutoMaxSpeed) DecodeAutoMaxSpeedReply(reply);
@@ -78,8 +79,8 @@ void MotionProfile::Build(QWidget* section) {
     auto buttons = [&](int atLine, int span, const char* set, const QString& setCaption, const char* get,
                        const QString& getCaption) {
         auto* box = new QHBoxLayout;
-        auto* setBut = setup::MakeButton(section, set, setCaption);
-        auto* getBut = setup::MakeButton(section, get, getCaption);
+        auto* setBut = Button(section, set, setCaption);
+        auto* getBut = Button(section, get, getCaption);
         box->addWidget(setBut);
         box->addWidget(getBut);
         grid->addLayout(box, atLine, 5, span, 1, Qt::AlignVCenter);

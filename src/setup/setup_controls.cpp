@@ -1,7 +1,6 @@
 #include "setup/setup_controls.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 
 #include "link/link.h"
@@ -27,13 +26,6 @@ ValueBar MakeValueBar(QWidget* parent, const BarLayout& layout) {
     // this one may have moved the bar again.
     QObject::connect(bar, &QScrollBar::valueChanged, label, [bar, label] { label->setText(QString::number(bar->value())); });
     return v;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!toolTip.isEmpty()) b->setToolTip(toolTip);
-    return b;
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {

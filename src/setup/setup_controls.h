@@ -1,6 +1,6 @@
 #pragma once
 // Small builders for the setup pages' controls: a scroll bar with the label that
-// shows its value, a named button, a named label.
+// shows its value, a named label.
 
 #include <QString>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 class QLabel;
-class QPushButton;
 class QScrollBar;
 class QWidget;
 
@@ -37,7 +36,6 @@ struct ValueBar {
 
 // The label shows the bar's value in decimal after every change, whoever made it.
 ValueBar MakeValueBar(QWidget* parent, const BarLayout& layout);
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip = {});
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 
 // A query as a start-up step reads it: the task ends with the query's reply

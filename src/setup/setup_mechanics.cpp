@@ -16,6 +16,7 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 
 namespace kvx {
@@ -27,7 +28,7 @@ using C = CommandCode;
 SetupMechanics::SetupMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent)
     : QObject(parent), link_(ctx.link), messages_(ctx.messages), procedures_(procedures), window_(ctx.window) {
     Build(ctx.sections.Get(Section::SetupMechanics));
-    route_ = link_.Route({+C::CmdGetCenter, +C::CmdSetCenter, +C::CmdHomingCycle},
+    route_ = link_.Route({C::CmdGetCenter, C::CmdSetCenter, C::CmdHomingCycle},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +C::CmdHomingCycle) DecodeHomingReply(reply);
                              else DecodeCenterReply(reply);
@@ -40,9 +41,9 @@ void SetupMechanics::Build(QWidget* section) {
     auto* column = new QVBoxLayout(section);
     auto* centre = new QGroupBox(QStringLiteral("Center Position"), section);
     auto* grid = new QGridLayout(centre);
-    auto* getCen = setup::MakeButton(centre, "GetCenBut", QStringLiteral("Get Center Pos"),
-                                     QStringLiteral("Returns The Pan & Tilt Resolver Center Readings In Resolver Units"));
-    setCenBut_ = setup::MakeButton(
+    auto* getCen = Button(centre, "GetCenBut", QStringLiteral("Get Center Pos"),
+                          QStringLiteral("Returns The Pan & Tilt Resolver Center Readings In Resolver Units"));
+    setCenBut_ = Button(
         centre, "SetCenBut", QStringLiteral("Set Center Pos"),
         QStringLiteral("Sets The Current Platform Position As Center Position And Aligns The Resolvers"));
     grid->addWidget(getCen, 0, 0);
@@ -60,8 +61,8 @@ void SetupMechanics::Build(QWidget* section) {
 
     homingBox_ = new QGroupBox(QStringLiteral("Homing"), section);
     auto* row = new QHBoxLayout(homingBox_);
-    encHomeBut_ = setup::MakeButton(homingBox_, "EncHomeBut", QStringLiteral("Homing Cycle"),
-                                    QStringLiteral("Realigns Pan to the Index Point, Improves Accuracy"));
+    encHomeBut_ = Button(homingBox_, "EncHomeBut", QStringLiteral("Homing Cycle"),
+                         QStringLiteral("Realigns Pan to the Index Point, Improves Accuracy"));
     pIndex_ = setup::MakeLabel(homingBox_, "Pindex", QString());
     tIndex_ = setup::MakeLabel(homingBox_, "Tindex", QString());
     pIndex_->setAccessibleName(QStringLiteral("Pan index reading"));

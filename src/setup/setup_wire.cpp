@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 
 namespace kvx::setup {
 
@@ -19,7 +20,7 @@ Bytes StepRatesRequest(std::uint8_t code, StepRates rates) {
     return {code, 0x00, Low(rates.min), High(rates.min), Low(rates.max), High(rates.max)};
 }
 
-Bytes StepRatesQuery(std::uint8_t code) { return {code, kQuery, 0, 0, 0, 0}; }
+Bytes StepRatesQuery(std::uint8_t code) { return {code, QueryFlag, 0, 0, 0, 0}; }
 
 std::optional<StepRates> DecodeStepRates(Reply r) {
     if (r.size() < 5) return std::nullopt;
@@ -28,7 +29,7 @@ std::optional<StepRates> DecodeStepRates(Reply r) {
 
 Bytes RatesRequest(const MoveProfile& p) {
     // Bit 7 of byte 1 is the query flag, so a start/stop speed never sets it.
-    return {0x92,
+    return {+CommandCode::CmdRates,
             static_cast<std::uint8_t>(p.safe.pan & 0x7F),
             Low(p.ramp.pan),
             Low(p.decel.pan),
@@ -39,7 +40,7 @@ Bytes RatesRequest(const MoveProfile& p) {
             0};
 }
 
-Bytes RatesQuery() { return {0x92, kQuery, 0, 0, 0, 0, 0, 0, 0}; }
+Bytes RatesQuery() { return {+CommandCode::CmdRates, QueryFlag, 0, 0, 0, 0, 0, 0, 0}; }
 
 std::optional<MoveProfile> DecodeRates(Reply r) {
     if (r.size() < 8) return std::nullopt;
@@ -62,11 +63,13 @@ std::optional<AxisPair> DecodeMaxSpeeds(Reply r) {
 }
 
 Bytes AutoMaxRequest(SpeedSet set, AxisPair speeds) {
-    return {0x9C, set == SpeedSet::Initial ? kInitialSet : std::uint8_t(0x00), Low(speeds.pan), Low(speeds.tilt)};
+    return {+CommandCode::CmdAutoMaxSpeed, set == SpeedSet::Initial ? kInitialSet : std::uint8_t(0x00), Low(speeds.pan),
+            Low(speeds.tilt)};
 }
 
 Bytes AutoMaxQuery(SpeedSet set) {
-    return {0x9C, static_cast<std::uint8_t>(kQuery | (set == SpeedSet::Initial ? kInitialSet : 0)), 0, 0};
+    const auto initial = set == SpeedSet::Initial ? kInitialSet : 0;
+    return {+CommandCode::CmdAutoMaxSpeed, static_cast<std::uint8_t>(QueryFlag | initial), 0, 0};
 }
 
 std::optional<AutoMax> DecodeAutoMax(Reply r) {
@@ -101,9 +104,11 @@ std::optional<std::uint8_t> DecodeNormalReverse(Reply r) {
     return static_cast<std::uint8_t>(r[1] & kNormalReverseMask);
 }
 
-Bytes EncoderRequest(AxisPair c) { return {0xA5, 0x00, Low(c.pan), High(c.pan), Low(c.tilt), High(c.tilt)}; }
+Bytes EncoderRequest(AxisPair c) {
+    return {+CommandCode::CmdEncoder, 0x00, Low(c.pan), High(c.pan), Low(c.tilt), High(c.tilt)};
+}
 
-Bytes EncoderQuery() { return {0xA5, kQuery, 0, 0, 0, 0}; }
+Bytes EncoderQuery() { return {+CommandCode::CmdEncoder, QueryFlag, 0, 0, 0, 0}; }
 
 std::optional<AxisPair> DecodeEncoder(Reply r) {
     if (r.size() < 5) return std::nullopt;

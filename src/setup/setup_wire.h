@@ -22,8 +22,8 @@ namespace kvx::setup {
 using Bytes = std::vector<std::uint8_t>;
 using Reply = std::span<const std::uint8_t>;
 
-// Byte 1 of a query; bit 6 of byte 1 picks the power-up set of 0x9C.
-inline constexpr std::uint8_t kQuery = 0x80;
+// Bit 6 of byte 1 of CmdAutoMaxSpeed picks the power-up set (a query also sets
+// QueryFlag).
 inline constexpr std::uint8_t kInitialSet = 0x40;
 
 struct AxisPair {

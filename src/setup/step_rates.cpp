@@ -14,24 +14,26 @@
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 
 namespace kvx {
 
 namespace {
-constexpr std::uint8_t kPanCode = +CommandCode::CmdPanStepRates;
-constexpr std::uint8_t kTiltCode = +CommandCode::CmdTiltStepRates;
+using C = CommandCode;
 }  // namespace
 
 StepRates::StepRates(FeatureContext& ctx, QObject* parent) : QObject(parent), link_(ctx.link) {
     Build(setup::FactoryPage::Of(ctx.sections.Get(Section::Factory)).Group(setup::FactoryGroup::MotorSetup));
-    route_ = link_.Route({kPanCode, kTiltCode, +CommandCode::CmdGetMaxSpeeds, +CommandCode::CmdSetMaxSpeeds},
+    route_ = link_.Route({C::CmdPanStepRates, C::CmdTiltStepRates, C::CmdGetMaxSpeeds, C::CmdSetMaxSpeeds},
                          [this](std::span<const std::uint8_t> reply) {
-                             if (reply[0] == kPanCode) DecodePanStepRatesReply(reply);
-                             else if (reply[0] == kTiltCode) DecodeTiltStepRatesReply(reply);
+                             if (reply[0] == +C::CmdPanStepRates) DecodePanStepRatesReply(reply);
+                             else if (reply[0] == +C::CmdTiltStepRates) DecodeTiltStepRatesReply(reply);
                              else DecodeMaxSpeedReply(reply);
                          });
-    ctx.startup.Register("GetPStepBut", [this] { return setup::SendRequest(link_, setup::StepRatesQuery(kPanCode)); });
-    ctx.startup.Register("GetTStepBut", [this] { return setup::SendRequest(link_, setup::StepRatesQuery(kTiltCode)); });
+    ctx.startup.Register("GetPStepBut",
+                         [this] { return setup::SendRequest(link_, setup::StepRatesQuery(+C::CmdPanStepRates)); });
+    ctx.startup.Register("GetTStepBut",
+                         [this] { return setup::SendRequest(link_, setup::StepRatesQuery(+C::CmdTiltStepRates)); });
 }
 
 void StepRates::Build(QWidget* group) {
@@ -56,8 +58,8 @@ void StepRates::Build(QWidget* group) {
     }
     auto addButtons = [&](const char* set, const char* get, std::uint8_t code, Axis& axis, int col) {
         auto* row = new QHBoxLayout;
-        auto* setBut = setup::MakeButton(group, set, QStringLiteral("Set"));
-        auto* getBut = setup::MakeButton(group, get, QStringLiteral("Get"));
+        auto* setBut = Button(group, set, QStringLiteral("Set"));
+        auto* getBut = Button(group, get, QStringLiteral("Get"));
         row->addWidget(setBut);
         row->addWidget(getBut);
         grid->addLayout(row, 3, col, 1, 2);
@@ -66,8 +68,8 @@ void StepRates::Build(QWidget* group) {
         });
         connect(getBut, &QPushButton::clicked, this, [this, code] { Send(setup::StepRatesQuery(code)); });
     };
-    addButtons("SetPStepBut", "GetPStepBut", kPanCode, pan_, 1);
-    addButtons("SetTStepBut", "GetTStepBut", kTiltCode, tilt_, 3);
+    addButtons("SetPStepBut", "GetPStepBut", +C::CmdPanStepRates, pan_, 1);
+    addButtons("SetTStepBut", "GetTStepBut", +C::CmdTiltStepRates, tilt_, 3);
 }
 
 void StepRates::KeepMinimumBelowMaximum(Axis& axis) {

@@ -19,16 +19,13 @@
 #include "status/live_status.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"
+#include "widgets/controls.h"
 #include "widgets/user_actions.h"
 
 namespace kvx {
 
 namespace {
 using C = CommandCode;
-constexpr std::uint8_t kUnitId = +C::CmdUnitId;
-constexpr std::uint8_t kTimeout = +C::CmdCommTimeout;
-constexpr std::uint8_t kHeater = +C::CmdHeater;
-constexpr std::uint8_t kFirmware = +C::CmdFirmwareRev;
 }  // namespace
 
 UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
@@ -37,17 +34,18 @@ UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
     BuildPage(ctx.sections.Get(Section::Identity));
     connect(&link_, &Link::receivingId, this,
             [this](int id) { label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id)); });
-    route_ = link_.Route({kUnitId, kTimeout, kHeater, kFirmware}, [this](std::span<const std::uint8_t> reply) {
-        switch (reply[0]) {
-        case kUnitId: DecodeUnitIdReply(reply); break;
-        case kTimeout: DecodeCommTimeoutReply(reply); break;
-        case kHeater: DecodeHeaterReply(reply); break;
-        default: DecodeFirmwareReply(reply); break;
-        }
-    });
-    ctx.startup.Register("GetTOBut", [this] { return setup::SendRequest(link_, {kTimeout, setup::kQuery}); });
-    ctx.startup.Register("GetHeatBut", [this] { return setup::SendRequest(link_, {kHeater, setup::kQuery}); });
-    ctx.startup.Register("RevBut", [this] { return setup::SendRequest(link_, {kFirmware}); });
+    route_ = link_.Route({C::CmdUnitId, C::CmdCommTimeout, C::CmdHeater, C::CmdFirmwareRev},
+                         [this](std::span<const std::uint8_t> reply) {
+                             switch (reply[0]) {
+                             case +C::CmdUnitId: DecodeUnitIdReply(reply); break;
+                             case +C::CmdCommTimeout: DecodeCommTimeoutReply(reply); break;
+                             case +C::CmdHeater: DecodeHeaterReply(reply); break;
+                             default: DecodeFirmwareReply(reply); break;
+                             }
+                         });
+    ctx.startup.Register("GetTOBut", [this] { return setup::SendRequest(link_, {+C::CmdCommTimeout, QueryFlag}); });
+    ctx.startup.Register("GetHeatBut", [this] { return setup::SendRequest(link_, {+C::CmdHeater, QueryFlag}); });
+    ctx.startup.Register("RevBut", [this] { return setup::SendRequest(link_, {+C::CmdFirmwareRev}); });
     // Window load: the address in use and the ID to assign are 0.
     currId_.bar->setValue(0);
     id_.bar->setValue(0);
@@ -71,8 +69,8 @@ void UnitIdentity::BuildPanel(QWidget* identity, QWidget* faultReset) {
 
     auto* layout = new QHBoxLayout(faultReset);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* resetBut = setup::MakeButton(faultReset, "ResetBut", QStringLiteral("Fault Reset"),
-                                       QStringLiteral("Reset Latching Faults"));
+    auto* resetBut = Button(faultReset, "ResetBut", QStringLiteral("Fault Reset"),
+                            QStringLiteral("Reset Latching Faults"));
     layout->addWidget(resetBut);
     // The fault-reset request travels once, in the next poll.
     connect(resetBut, &QPushButton::clicked, this, [this] { link_.SetJogControl(SetBit(link_.JogControl(), 0)); });
@@ -93,19 +91,20 @@ QWidget* UnitIdentity::BuildIdRow(QWidget* parent) {
     id_ = setup::MakeValueBar(box, {"IDScroll", "Label20", 0, 99, 0, "Unit ID to assign"});
     grid->addWidget(id_.bar, 0, 0, 1, 2);
     grid->addWidget(id_.label, 0, 2);
-    auto* setId = setup::MakeButton(box, "SetIDBut", QStringLiteral("Addressed Set ID"),
-                                    QStringLiteral("Sets a New Unit ID Transmitting The Current ID (Network Safe)"));
-    auto* bSetId = setup::MakeButton(box, "BSetIDBut", QStringLiteral("Broadcast Set ID"),
-                                     QStringLiteral("Sets a New Unit ID Transmitting the 0 Broadcast ID (Not Network Safe)"));
-    auto* getId = setup::MakeButton(box, "GetIDBut", QStringLiteral("Broadcast Get ID"),
-                                    QStringLiteral("Gets the Current Unit ID"));
+    auto* setId = Button(box, "SetIDBut", QStringLiteral("Addressed Set ID"),
+                         QStringLiteral("Sets a New Unit ID Transmitting The Current ID (Network Safe)"));
+    auto* bSetId = Button(box, "BSetIDBut", QStringLiteral("Broadcast Set ID"),
+                          QStringLiteral("Sets a New Unit ID Transmitting the 0 Broadcast ID (Not Network Safe)"));
+    auto* getId = Button(box, "GetIDBut", QStringLiteral("Broadcast Get ID"),
+                         QStringLiteral("Gets the Current Unit ID"));
     grid->addWidget(setId, 1, 0);
     grid->addWidget(bSetId, 1, 1);
     grid->addWidget(getId, 1, 2);
     // Neither set changes UnitId: the operator follows the unit with CurrIDScroll.
-    connect(setId, &QPushButton::clicked, this, [this] { Send({kUnitId, std::uint8_t(id_.bar->value())}); });
-    connect(bSetId, &QPushButton::clicked, this, [this] { Send({kUnitId, std::uint8_t(id_.bar->value())}, true); });
-    connect(getId, &QPushButton::clicked, this, [this] { Send({kUnitId, setup::kQuery}, true); });
+    connect(setId, &QPushButton::clicked, this, [this] { Send({+C::CmdUnitId, std::uint8_t(id_.bar->value())}); });
+    connect(bSetId, &QPushButton::clicked, this,
+            [this] { Send({+C::CmdUnitId, std::uint8_t(id_.bar->value())}, true); });
+    connect(getId, &QPushButton::clicked, this, [this] { Send({+C::CmdUnitId, QueryFlag}, true); });
     return box;
 }
 
@@ -116,14 +115,15 @@ QWidget* UnitIdentity::BuildTimeoutRow(QWidget* parent) {
                                          "Communication time-out in seconds"});
     grid->addWidget(timeout_.bar, 0, 0, 1, 2);
     grid->addWidget(timeout_.label, 0, 2);
-    auto* setTo = setup::MakeButton(box, "SetTOBut", QStringLiteral("Set Comm Timeout"),
-                                    QStringLiteral("Set Communication Timeout in Seconds (0 = Disabled)"));
-    auto* getTo = setup::MakeButton(box, "GetTOBut", QStringLiteral("Get Comm Timeout"),
-                                    QStringLiteral("Get Communication Timeout in Seconds (0 = Disabled)"));
+    auto* setTo = Button(box, "SetTOBut", QStringLiteral("Set Comm Timeout"),
+                         QStringLiteral("Set Communication Timeout in Seconds (0 = Disabled)"));
+    auto* getTo = Button(box, "GetTOBut", QStringLiteral("Get Comm Timeout"),
+                         QStringLiteral("Get Communication Timeout in Seconds (0 = Disabled)"));
     grid->addWidget(setTo, 1, 0);
     grid->addWidget(getTo, 1, 1);
-    connect(setTo, &QPushButton::clicked, this, [this] { Send({kTimeout, std::uint8_t(timeout_.bar->value())}); });
-    connect(getTo, &QPushButton::clicked, this, [this] { Send({kTimeout, setup::kQuery}); });
+    connect(setTo, &QPushButton::clicked, this,
+            [this] { Send({+C::CmdCommTimeout, std::uint8_t(timeout_.bar->value())}); });
+    connect(getTo, &QPushButton::clicked, this, [this] { Send({+C::CmdCommTimeout, QueryFlag}); });
     return box;
 }
 
@@ -149,15 +149,15 @@ QWidget* UnitIdentity::BuildHeater(QWidget* parent) {
         // A click on the mode already shown sends it again: the unit may have
         // changed since its last reply, and the operator's click is what counts.
         OnOptionClick(op, [this, mode] {
-            if (shared_.SettingsLive) Send({kHeater, mode});
+            if (shared_.SettingsLive) Send({+C::CmdHeater, mode});
         });
         if (i < 3) grid->addWidget(op, int(i), 0);
     }
     heatOp_[3]->setVisible(false);
-    auto* getHeat = setup::MakeButton(frame, "GetHeatBut", QStringLiteral("Get Heater Mode"),
-                                      QStringLiteral("Gets Pan & Tilt Heater Mode"));
+    auto* getHeat = Button(frame, "GetHeatBut", QStringLiteral("Get Heater Mode"),
+                           QStringLiteral("Gets Pan & Tilt Heater Mode"));
     grid->addWidget(getHeat, 0, 1, 3, 1, Qt::AlignVCenter);
-    connect(getHeat, &QPushButton::clicked, this, [this] { Send({kHeater, setup::kQuery}); });
+    connect(getHeat, &QPushButton::clicked, this, [this] { Send({+C::CmdHeater, QueryFlag}); });
     return frame;
 }
 
@@ -165,13 +165,13 @@ QWidget* UnitIdentity::BuildFirmware(QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* revBut = setup::MakeButton(w, "RevBut", QStringLiteral("Get Firmware Rev"),
-                                     QStringLiteral("Returns the RTC Time and Date"));
+    auto* revBut = Button(w, "RevBut", QStringLiteral("Get Firmware Rev"),
+                          QStringLiteral("Returns the RTC Time and Date"));
     revLabel_ = setup::MakeLabel(w, "RevLabel", QString());
     revLabel_->setAccessibleName(QStringLiteral("Firmware revision"));
     row->addWidget(revBut);
     row->addWidget(revLabel_, 1);
-    connect(revBut, &QPushButton::clicked, this, [this] { Send({kFirmware}); });
+    connect(revBut, &QPushButton::clicked, this, [this] { Send({+C::CmdFirmwareRev}); });
     return w;
 }
 

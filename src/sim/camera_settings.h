@@ -25,7 +25,6 @@ public:
     // lens 0 zoom 1, 1 focus 1, 2 zoom 2, 3 focus 2
     bool LensEnabled(int lens) const;
     bool LensReversed(int lens) const;
-    std::uint8_t VideoMode() const { return videoMode_; }
     // The on-screen site name (12 characters) and the settings stored as the power-up defaults.
     const std::array<std::uint8_t, 12>& SiteName() const { return name_; }
     std::uint8_t PowerUpVideoMode() const { return powerUpVideo_[0]; }

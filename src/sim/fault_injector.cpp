@@ -54,7 +54,7 @@ std::optional<Bytes> FaultInjector::Frame(std::uint8_t address, std::uint8_t lrc
     Bytes frame;
     if (fault == RandomFault::OtherCode && !payload.empty()) {
         // A good frame with the code of another decoder in front of this payload.
-        const auto& codes = DispatchOrder();
+        const auto& codes = DecodedReplyCodes();
         Bytes changed(payload.begin(), payload.end());
         std::uint8_t code = payload.front();
         while (code == payload.front()) code = codes[Below(static_cast<std::uint32_t>(codes.size()))];

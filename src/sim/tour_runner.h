@@ -20,7 +20,6 @@ public:
 
     bool Running() const { return running_; }
     int Tour() const { return tour_; }
-    int EntryIndex() const { return index_; }
 
     void Start(int tour);
     void Stop(MotionModel& motion, CameraSettings& video);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "codec/command_code.h"
 #include "sim/camera_ports.h"
 #include "sim/camera_settings.h"
 #include "sim/drive_faults.h"
@@ -40,7 +41,7 @@ public:
 
     // A status reply as a poll would get it, with no effect on the unit: what a
     // late answer to an earlier poll looks like.
-    Bytes StatusReply() const { return BuildStatusReply(0x31, Snapshot(false)); }
+    Bytes StatusReply() const { return BuildStatusReply(+CommandCode::CmdJogPoll, Snapshot(false)); }
 
     const MotionModel& Motion() const { return motion_; }
     const PresetStore& Presets() const { return presets_; }

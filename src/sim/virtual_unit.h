@@ -48,7 +48,6 @@ public:
     // On a line of several units only one answers a broadcast, so the replies
     // do not collide; the others still act on it.
     void SetAnswersBroadcast(bool on) { answersBroadcast_ = on; }
-    bool AnswersBroadcast() const { return answersBroadcast_; }
     // Out of communication during an alignment procedure.
     bool Busy() const { return busy_; }
     int DroppedFrames() const { return parser_.DroppedFrames(); }

@@ -10,6 +10,7 @@
 
 #include "codec/command_code.h"
 #include "link/link.h"
+#include "status/feature_context.h"
 #include "status/jog_poll.h"
 #include "status/status_log.h"
 #include "widgets/messages.h"
@@ -184,7 +185,7 @@ QCoro::Task<> ConnectionSequence::Run(int generation, std::optional<Target> targ
 
     view_.window->unsetCursor();
     view_.SSTab1->setEnabled(true);
-    view_.SSTab1->setCurrentIndex(0);
+    view_.SSTab1->setCurrentIndex(TabIndex(Page::Jog));
     view_.setTitleSuffix(QStringLiteral(" Online"));
     SetProgress(QStringLiteral("Pan"), QStringLiteral("Tilt"));
     shared_.SettingsLive = true;

@@ -8,6 +8,7 @@
 // ctx.status and ctx.connection.
 
 #include <cstddef>
+#include <iterator>
 
 class QTabWidget;
 class QWidget;
@@ -23,45 +24,69 @@ class StatusDisplay;
 struct JogState;
 struct SharedState;
 
+// The pages of the tabs (SSTab1), in tab order, with their captions: one entry
+// each, so the shell, its sections and the tab-change handler share the order.
+#define KVX_PAGES(X)        \
+    X(Jog, "Jog")           \
+    X(MoveTo, "Move To")    \
+    X(Presets, "Presets")   \
+    X(Tours, "Tours")       \
+    X(Camera, "Camera")     \
+    X(Video, "Video")       \
+    X(Setup, "Setup")       \
+    X(Factory, "Factory")   \
+    X(MoveMon, "Move Mon")
+
+enum class Page {
+#define KVX_PAGE_ENUMERATOR(page, caption) page,
+    KVX_PAGES(KVX_PAGE_ENUMERATOR)
+#undef KVX_PAGE_ENUMERATOR
+};
+
+inline constexpr const char* kPageCaptions[] = {
+#define KVX_PAGE_CAPTION(page, caption) caption,
+    KVX_PAGES(KVX_PAGE_CAPTION)
+#undef KVX_PAGE_CAPTION
+};
+
+// The page's index among the tabs.
+constexpr int TabIndex(Page page) { return static_cast<int>(page); }
+
 // The places the shell sets aside for the features, page by page. Each is an
 // empty widget in a fixed place, so no layout depends on which feature was built
-// first; its owner gives it a layout.
+// first; its owner gives it a layout. The shell names each "<name>Section".
+#define KVX_SECTIONS(X)                                     \
+    /* "Jog" */                                             \
+    X(JogPads) X(LensPositions) X(SoftLimits)               \
+    /* "Move To" */                                         \
+    X(Moves) X(Offsets)                                     \
+    /* "Presets", "Tours" */                                \
+    X(PresetTable) X(Tours)                                 \
+    /* "Camera" */                                          \
+    X(CameraLinks) X(CameraReceived) X(Lens)                \
+    /* "Video" */                                           \
+    X(Video) X(OnScreenDisplay)                             \
+    /* "Setup" */                                           \
+    X(MotionParameters) X(Identity) X(SetupMechanics)       \
+    /* "Factory", "Move Mon" */                             \
+    X(Factory) X(MoveMonitor)                               \
+    /* beside the tabs */                                   \
+    X(PanelStatus) X(PanelIdentity) X(PanelStop) X(PanelFaultReset) X(PanelAnalyzer) X(PanelOverride)
+
 enum class Section {
-    // "Jog"
-    JogPads,
-    LensPositions,
-    SoftLimits,
-    // "Move To"
-    Moves,
-    Offsets,
-    // "Presets"
-    PresetTable,
-    // "Tours"
-    Tours,
-    // "Camera"
-    CameraLinks,
-    CameraReceived,
-    Lens,
-    // "Video"
-    Video,
-    OnScreenDisplay,
-    // "Setup"
-    MotionParameters,
-    Identity,
-    SetupMechanics,
-    // "Factory"
-    Factory,
-    // "Move Mon"
-    MoveMonitor,
-    // beside the tabs
-    PanelStatus,
-    PanelIdentity,
-    PanelStop,
-    PanelFaultReset,
-    PanelAnalyzer,
-    PanelOverride,
+#define KVX_SECTION_ENUMERATOR(name) name,
+    KVX_SECTIONS(KVX_SECTION_ENUMERATOR)
+#undef KVX_SECTION_ENUMERATOR
 };
-inline constexpr std::size_t kSectionCount = std::size_t(Section::PanelOverride) + 1;
+
+inline constexpr const char* kSectionNames[] = {
+#define KVX_SECTION_NAME(name) #name,
+    KVX_SECTIONS(KVX_SECTION_NAME)
+#undef KVX_SECTION_NAME
+};
+inline constexpr std::size_t kSectionCount = std::size(kSectionNames);
+
+constexpr const char* SectionName(Section section) { return kSectionNames[static_cast<std::size_t>(section)]; }
 
 class PageSections {
 public:

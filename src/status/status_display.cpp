@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "codec/byte_utils.h"
+#include "codec/command_code.h"
 #include "link/link.h"
 #include "status/status_log.h"
 #include "widgets/indicator_lamp.h"
@@ -57,7 +58,9 @@ StatusDisplay::StatusDisplay(Link& link, SharedState& shared, QWidget* panel, QW
     panBandExtent_ = float(panGauge_->bandExtent(kPanTravelBand));
     tiltBandExtent_ = float(panGauge_->bandExtent(kTiltTravelBand));
 
-    route_ = link_.Route({0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x3A},
+    route_ = link_.Route({CommandCode::CmdJogPoll, CommandCode::CmdGotoPreset, CommandCode::CmdMoveAbsolute,
+                          CommandCode::CmdMoveDelta, CommandCode::CmdMoveCenter, CommandCode::CmdMoveHome,
+                          CommandCode::CmdMoveAbsoluteZF},
                          [this](std::span<const std::uint8_t> reply) { DecodeStatusReply(reply); });
     connect(&link_, &Link::portFailed, this, [this] { SetLive(false); });
     connect(&link_, &Link::replyHandled, this, [this] {

@@ -42,7 +42,6 @@ public:
     void ApplyOneCameraLayout();
 
     float PanBandExtent() const { return panBandExtent_; }
-    float TiltBandExtent() const { return tiltBandExtent_; }
 
     // Label2(0), Label2(1): "Pan" / "Tilt", the connection sequence's progress lines.
     QLabel* Label2(int index) const { return label2_.at(std::size_t(index)); }

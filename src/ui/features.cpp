@@ -15,7 +15,6 @@
 #include "motion/soft_limits.h"
 #include "movemon/move_monitor.h"
 #include "presets/preset_table.h"
-#include "presets/tab_change.h"
 #include "presets/tours.h"
 #include "setup/factory_access.h"
 #include "setup/factory_mechanics.h"
@@ -24,6 +23,7 @@
 #include "setup/setup_mechanics.h"
 #include "setup/step_rates.h"
 #include "setup/unit_identity.h"
+#include "ui/tab_change.h"
 
 namespace kvx {
 

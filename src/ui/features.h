@@ -51,7 +51,7 @@ private:
     void BuildAll();
     // Builds a feature from the context; a feature that calls another's operations
     // takes that one as a further argument: `auto& presets = Add<PresetTable>();`
-    // then `Add<TabChangeHandler>(presets, ...)`.
+    // then `Add<TabChangeHandler>(jog, presets)`.
     template <class F, class... Args>
     F& Add(Args&&... args) {
         auto feature = std::make_unique<F>(context_, std::forward<Args>(args)...);

@@ -61,8 +61,6 @@ public:
                   const Reconnector* reconnect = nullptr, QObject* parent = nullptr);
 
     LinkState State() const;
-    const LinkHealth& Health() const { return health_; }
-    LinkHealth& Health() { return health_; }
     QString Text() const;
     // Rebuilds the text now (the timer does it once a second).
     void Refresh();

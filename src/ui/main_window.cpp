@@ -23,15 +23,10 @@
 #include "ui/about_box.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
+#include "widgets/controls.h"
 #include "widgets/messages.h"
 
 namespace kvx {
-
-namespace {
-const char* const kPageCaptions[MainWindow::kPageCount] = {
-    "Jog", "Move To", "Presets", "Tours", "Camera", "Video", "Setup", "Factory", "Move Mon",
-};
-}  // namespace
 
 MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
@@ -194,15 +189,13 @@ void MainWindow::BuildWindow() {
     sections_ = std::make_unique<ShellSections>(pages, panel);
 
     auto* buttons = new QHBoxLayout;
-    startBut_ = new QPushButton(QStringLiteral("Start"), central);
-    startBut_->setObjectName(QStringLiteral("StartBut"));
-    startBut_->setToolTip(
+    startBut_ = Button(
+        central, "StartBut", QStringLiteral("Start"),
         QStringLiteral("Initialize Communication With The ZVN Unit-Make Sure Port and Baud Are Selected"));
     startBut_->setAccessibleName(QStringLiteral("Start"));
     startBut_->setIconSize(QSize(32, 32));
-    exitBut_ = new QPushButton(QStringLiteral("Exit"), central);
-    exitBut_->setObjectName(QStringLiteral("ExitBut"));
-    exitBut_->setToolTip(QStringLiteral("Terminate Communications And Exit The Program"));
+    exitBut_ = Button(central, "ExitBut", QStringLiteral("Exit"),
+                      QStringLiteral("Terminate Communications And Exit The Program"));
     connect(exitBut_, &QPushButton::clicked, this, &MainWindow::ExitButClick);
     buttons->addWidget(startBut_);
     buttons->addWidget(exitBut_);
@@ -221,12 +214,10 @@ void MainWindow::BuildWindow() {
     connect(&link_, &Link::exited, this, &QWidget::close);
 }
 
-QWidget* MainWindow::Page(int index) const { return tabs_->widget(index); }
-
 void MainWindow::Load() {
     link_.SetJogControl(0);
     link_.SetAddressOverride(Link::kNoOverride);
-    tabs_->setCurrentIndex(1);
+    tabs_->setCurrentIndex(TabIndex(Page::MoveTo));
     tabs_->setEnabled(false);
 
     QString error;

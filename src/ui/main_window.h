@@ -29,8 +29,6 @@ class SerialPort;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kPageCount = 9;
-
     MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
                QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -41,12 +39,9 @@ public:
     ConnectionSequence& Connection() { return features_->Connection(); }
     StatusDisplay& Status() { return features_->Status(); }
     const PortSettings& Settings() const { return settings_; }
-    QString TitleSuffix() const { return titleSuffix_; }
     void SetTitleSuffix(const QString& suffix);
-    QString DeviceForPort() const { return devices_.DeviceFor(settings_.PortNumber); }
 
     QTabWidget* Tabs() const { return tabs_; }
-    QWidget* Page(int index) const;
     QPushButton* StartButton() const { return startBut_; }
 
     // Where the window geometry is kept between runs (the user's settings); the

@@ -11,42 +11,36 @@ namespace kvx {
 namespace {
 
 using Row = std::vector<Section>;
+struct PageLayout {
+    Page page;
+    std::vector<Row> rows;  // top to bottom, each left to right
+};
 
-// Page by page, top to bottom, the rows of sections (left to right).
-const std::vector<std::vector<Row>>& PageRows() {
-    static const std::vector<std::vector<Row>> rows = {
-        {{Section::JogPads, Section::LensPositions}, {Section::SoftLimits}},  // Jog
-        {{Section::Moves}, {Section::Offsets}},                              // Move To
-        {{Section::PresetTable}},                                            // Presets
-        {{Section::Tours}},                                                  // Tours
-        {{Section::CameraLinks}, {Section::Lens}, {Section::CameraReceived}},  // Camera
-        {{Section::Video}, {Section::OnScreenDisplay}},                      // Video
-        {{Section::MotionParameters}, {Section::Identity, Section::SetupMechanics}},  // Setup
-        {{Section::Factory}},                                                // Factory
-        {{Section::MoveMonitor}},                                            // Move Mon
+// Page by page, the rows of sections.
+const std::vector<PageLayout>& PageLayouts() {
+    static const std::vector<PageLayout> layouts = {
+        {Page::Jog, {{Section::JogPads, Section::LensPositions}, {Section::SoftLimits}}},
+        {Page::MoveTo, {{Section::Moves}, {Section::Offsets}}},
+        {Page::Presets, {{Section::PresetTable}}},
+        {Page::Tours, {{Section::Tours}}},
+        {Page::Camera, {{Section::CameraLinks}, {Section::Lens}, {Section::CameraReceived}}},
+        {Page::Video, {{Section::Video}, {Section::OnScreenDisplay}}},
+        {Page::Setup, {{Section::MotionParameters}, {Section::Identity, Section::SetupMechanics}}},
+        {Page::Factory, {{Section::Factory}}},
+        {Page::MoveMon, {{Section::MoveMonitor}}},
     };
-    return rows;
-}
-
-const char* SectionName(Section s) {
-    static const char* const names[kSectionCount] = {
-        "JogPads",    "LensPositions",   "SoftLimits",       "Moves",           "Offsets",
-        "PresetTable", "Tours",          "CameraLinks",      "CameraReceived",  "Lens",
-        "Video",      "OnScreenDisplay", "MotionParameters", "Identity",        "SetupMechanics",
-        "Factory",    "MoveMonitor",     "PanelStatus",      "PanelIdentity",   "PanelStop",
-        "PanelFaultReset", "PanelAnalyzer", "PanelOverride",
-    };
-    return names[std::size_t(s)];
+    return layouts;
 }
 
 }  // namespace
 
 ShellSections::ShellSections(const std::vector<QWidget*>& pages, QWidget* panel) {
-    const auto& rows = PageRows();
-    for (std::size_t p = 0; p < rows.size() && p < pages.size(); ++p) {
+    for (const PageLayout& layout : PageLayouts()) {
+        const auto p = static_cast<std::size_t>(layout.page);
+        if (p >= pages.size()) continue;
         QWidget* page = pages[p];
         auto* column = new QVBoxLayout(page);
-        for (const Row& row : rows[p]) {
+        for (const Row& row : layout.rows) {
             auto* line = new QHBoxLayout;
             for (Section s : row) line->addWidget(Make(s, page), 1);
             column->addLayout(line);

@@ -34,10 +34,12 @@ struct Fixture {
             const Bytes poll{0x31, link.JogControl(), 0, 0, 0, 0, 0, 0};
             link.SendPoll(poll);
         });
-        route = link.Route({0x31, 0x32, 0x33}, [this](std::span<const std::uint8_t> reply) {
-            ++decoded;
-            lastReply.assign(reply.begin(), reply.end());
-        });
+        using C = CommandCode;
+        route = link.Route({C::CmdJogPoll, C::CmdGotoPreset, C::CmdMoveAbsolute},
+                           [this](std::span<const std::uint8_t> reply) {
+                               ++decoded;
+                               lastReply.assign(reply.begin(), reply.end());
+                           });
         QObject::connect(&link, &Link::replyHandled, [this] { ++handled; });
         QObject::connect(&link, &Link::receivingId, [this](int id) { receivingIds << id; });
         link.Open("fake", 9600);
@@ -429,13 +431,14 @@ private slots:
         int runs = 0;
         auto count = [&runs](std::span<const std::uint8_t>) { ++runs; };
         // 0x93 has no dispatch entry; nothing of the list is routed.
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)f.link.Route({0x85, 0x93}, count));
+        using C = CommandCode;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)f.link.Route({C::CmdGetOffsets, C{0x93}}, count));
         QVERIFY(!f.link.IsRouted(0x85));
         // 0x33 is the status decoder's already.
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)f.link.Route({0x85, 0x33}, count));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)f.link.Route({C::CmdGetOffsets, C::CmdMoveAbsolute}, count));
         QVERIFY(!f.link.IsRouted(0x85));
         {
-            auto token = f.link.Route({0x85}, count);
+            auto token = f.link.Route({CommandCode::CmdGetOffsets}, count);
             f.port.Inject(Hex("06 00 85 85 03"));
             QCOMPARE(runs, 1);
         }
@@ -443,7 +446,7 @@ private slots:
         QVERIFY(!f.link.IsRouted(0x85));
         f.port.Inject(Hex("06 00 85 85 03"));
         QCOMPARE(runs, 1);
-        auto again = f.link.Route({0x85}, count);
+        auto again = f.link.Route({CommandCode::CmdGetOffsets}, count);
         QVERIFY(f.link.IsRouted(0x85));
     }
 
@@ -453,7 +456,7 @@ private slots:
         f.link.SetUnitId(1);
         f.route.Reset();
         QList<bool> sent;
-        f.route = f.link.Route({0x31}, [&f, &sent](std::span<const std::uint8_t>) {
+        f.route = f.link.Route({CommandCode::CmdJogPoll}, [&f, &sent](std::span<const std::uint8_t>) {
             SendAndRecord(f.link, {0x85}, sent);
             f.route.Reset();
         });
@@ -464,7 +467,7 @@ private slots:
         QCOMPARE(sent, QList<bool>{true});
         QCOMPARE(f.LastFrame(), QByteArray("02 01 85 84 03"));
 
-        auto closing = f.link.Route({0x31}, [&f](std::span<const std::uint8_t>) { f.link.Close(); });
+        auto closing = f.link.Route({CommandCode::CmdJogPoll}, [&f](std::span<const std::uint8_t>) { f.link.Close(); });
         f.port.Inject(Hex("06 01 31 30 03"));
         QVERIFY(!f.link.IsOpen());
         QVERIFY(!f.link.Timer2().isActive());

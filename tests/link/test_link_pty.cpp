@@ -41,7 +41,7 @@ private slots:
             link.SendPoll(poll);
         });
         int decoded = 0;
-        auto route = link.Route({0x31}, [&](std::span<const std::uint8_t> reply) {
+        auto route = link.Route({CommandCode::CmdJogPoll}, [&](std::span<const std::uint8_t> reply) {
             ++decoded;
             QCOMPARE(reply.size(), std::size_t(3));
             QCOMPARE(reply[1], std::uint8_t(0x02));
@@ -75,7 +75,7 @@ private slots:
         Link link(port);
         link.SetUnitId(1);
         int decoded = 0;
-        auto route = link.Route({0x31}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
+        auto route = link.Route({CommandCode::CmdJogPoll}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
         QVERIFY(link.Open(pty.SlavePath(), 9600));
         const auto taken = [&port] { return port.BytesWaiting() + port.DroppedBytes(); };
         const auto trickle = [&](int count) {
@@ -114,7 +114,7 @@ private slots:
         Link link(port);
         link.SetUnitId(1);
         int decoded = 0;
-        auto route = link.Route({0x31}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
+        auto route = link.Route({CommandCode::CmdJogPoll}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
         QVERIFY(link.Open(pty.SlavePath(), 9600));
         QByteArray burst(3 * int(ReceiveBuffer::kCapacity), '\x55');
         burst += Raw("06 01 31 1B 82 1B 9B 29 03");

@@ -28,7 +28,8 @@ struct Fixture {
             ++polls;
             link.SendPoll(Bytes{0x31, link.JogControl(), 0, 0, 0, 0, 0, 0});
         });
-        route = link.Route({0x31, 0x56}, [this](std::span<const std::uint8_t> r) { decoded << Bytes(r.begin(), r.end()); });
+        route = link.Route({CommandCode::CmdJogPoll, CommandCode::CmdTourCount},
+                           [this](std::span<const std::uint8_t> r) { decoded << Bytes(r.begin(), r.end()); });
         link.Open("fake", 9600);
     }
     void Answer(const Bytes& payload) { port.Inject(EncodeFrame(ACK, 0, 0, payload)); }

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "presets/preset_table.h"
-#include "presets/tab_change.h"
+#include "ui/tab_change.h"
 #include "presets_rig.h"
 #include "support/ignored_reply.h"
 

@@ -40,7 +40,8 @@ private slots:
         int statusReplies = 0;
         int destinationReplies = 0;
         std::int32_t lastPan = 0;
-        auto route = link.Route({0x31, 0x33}, [&](std::span<const std::uint8_t> rx) {
+        using C = CommandCode;
+        auto route = link.Route({C::CmdJogPoll, C::CmdMoveAbsolute}, [&](std::span<const std::uint8_t> rx) {
             QVERIFY(rx.size() >= 10);
             const std::int32_t pan = Build24(rx[3], rx[2], rx[1]);
             if (rx[0] == 0x33) {

@@ -1,5 +1,5 @@
-// The composition root as the program builds it: which start-up steps still send
-// only their default requests because no feature owns them yet.
+// The composition root as the program builds it: every start-up step has its
+// handler, and every control name is one control.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,7 +13,7 @@ using namespace kvx::test;
 class TestFeatures : public QObject {
     Q_OBJECT
 private slots:
-    // Each feature that takes over a step takes its name off this list.
+    // Every step of the start-up table has a feature's handler.
     void unregisteredStartupSteps() {
         QTemporaryDir dir;
         FakeSerialPort port;

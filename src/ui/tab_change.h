@@ -22,9 +22,6 @@ class PresetTable;
 class TabChangeHandler : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kJogTab = 0;
-    static constexpr int kToursTab = 3;
-
     TabChangeHandler(FeatureContext& ctx, JogPads& jog, PresetTable& presets, QObject* parent = nullptr);
 
     // The page now selected; the page left is the one selected before it.

@@ -1,4 +1,4 @@
-#include "presets/tab_change.h"
+#include "ui/tab_change.h"
 
 #include <QTabWidget>
 
@@ -16,12 +16,12 @@ TabChangeHandler::TabChangeHandler(FeatureContext& ctx, JogPads& jog, PresetTabl
 void TabChangeHandler::SSTab1Click(int selected) {
     const int left = previous_;
     previous_ = selected;
-    if (left == kJogTab) jog_.LeaveJog();
-    if (selected == kJogTab) {
+    if (left == TabIndex(Page::Jog)) jog_.LeaveJog();
+    if (selected == TabIndex(Page::Jog)) {
         jog_.EnterJog();
         return;
     }
-    if (selected == kToursTab) emit toursTabSelected(presets_.LinesFromTables());
+    if (selected == TabIndex(Page::Tours)) emit toursTabSelected(presets_.LinesFromTables());
 }
 
 }  // namespace kvx
