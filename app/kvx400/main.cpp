@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -16,6 +15,7 @@
 #include "app/common/termination_signals.h"
 #include "app/kvx400/command_line.h"
 #include "app/kvx400/display_check.h"
+#include "net/device_list.h"
 #include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "status/settings_place.h"
@@ -24,30 +24,10 @@
 
 namespace {
 
-// One line per device: its path, what the system says it is, and its stable
-// /dev/serial/by-id name (which survives re-plugging a USB adapter).
 void PrintDevices() {
-    const auto ports = QSerialPortInfo::availablePorts();
-    if (ports.isEmpty()) {
-        std::printf("No serial devices found.\n");
-        return;
-    }
-    const auto links = QDir(QStringLiteral("/dev/serial/by-id"))
-                           .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const auto& port : ports) {
-        QStringList fields{port.systemLocation(),
-                           port.description().isEmpty() ? QStringLiteral("(no description)") : port.description()};
-        if (!port.manufacturer().isEmpty()) fields << port.manufacturer();
-        if (!port.serialNumber().isEmpty()) fields << QStringLiteral("serial ") + port.serialNumber();
-        if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-            fields << QStringLiteral("%1:%2")
-                          .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                          .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
-        for (const auto& link : links)
-            if (link.canonicalFilePath() == QFileInfo(port.systemLocation()).canonicalFilePath())
-                fields << link.absoluteFilePath();
-        std::printf("%s\n", qPrintable(fields.join(QLatin1Char('\t'))));
-    }
+    const QStringList lines = kvx::SerialDeviceLines();
+    if (lines.isEmpty()) std::printf("No serial devices found.\n");
+    for (const auto& line : lines) std::printf("%s\n", qPrintable(line));
 }
 
 }  // namespace

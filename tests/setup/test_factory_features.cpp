@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "setup_rig.h"
 
 using namespace kvx;

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "setup/factory_mechanics.h"
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "setup_rig.h"
 #include "support/ignored_reply.h"
 
