@@ -96,28 +96,6 @@ std::vector<Group> Groups() {
             return SavePresetRequest(n, v.Degrees(PresetKey(n, "pan")), v.Degrees(PresetKey(n, "tilt")));
         });
     }
-    // Set where the unit stands: a move there first, with the soft limits overridden.
-    static const char* const limitKeys[] = {"softLimit.cw", "softLimit.ccw", "softLimit.up", "softLimit.down"};
-    for (int i = 0; i < kSoftLimitCount; ++i) {
-        const QString key = QLatin1String(limitKeys[i]);
-        g.push_back(Group{{key}, QStringLiteral("the soft limits"), [i, key](const Values& v) {
-                              const double at = v.Degrees(key);
-                              const bool pan = i < 2;
-                              return std::vector<PlannedWrite>{One(SetSoftLimitRequest(i), {key}, QStringLiteral("the soft limits"),
-                                                                   MoveAbsolutePayload(pan ? at : 0, pan ? 0 : at, !pan, pan))};
-                          }});
-    }
-    for (int n = 0; n < kPresetCount; ++n) {
-        const QString key = PresetKey(n, "lens");
-        g.push_back(Group{{key}, QStringLiteral("preset %1 lens").arg(n), [n, key](const Values& v) {
-                              const QJsonArray a = v.Get(key).toArray();
-                              std::array<std::uint8_t, 4> lens{};
-                              for (std::size_t i = 0; i < 4; ++i) lens[i] = U8(a.at(qsizetype(i)).toInt());
-                              return std::vector<PlannedWrite>{One(AddZoomFocusRequest(n), {key},
-                                                                   QStringLiteral("preset %1 lens").arg(n),
-                                                                   MoveAbsoluteZFPayload(0, 0, true, true, lens))};
-                          }});
-    }
     for (int t = 0; t < 3; ++t) {
         const QString key = QStringLiteral("tour.%1").arg(t + 1);
         g.push_back(Group{{key}, QStringLiteral("tour %1").arg(t + 1), [t, key](const Values& v) {
@@ -181,6 +159,29 @@ std::vector<Group> Groups() {
            [](const Values& v) { return Bytes{+C::CmdNameDisplay, U8(v.Int(QStringLiteral("osd.name")) & 0x1F)}; });
     single({k("osd.siteName")}, k("the site name"),
            [](const Values& v) { return NameTextPayload(v.Get(QStringLiteral("osd.siteName")).toString()); });
+    // Set where the unit stands: a move there first, with the soft limits
+    // overridden. Last but the ID, so the lens drives and speeds are as restored.
+    static const char* const limitKeys[] = {"softLimit.cw", "softLimit.ccw", "softLimit.up", "softLimit.down"};
+    for (int i = 0; i < kSoftLimitCount; ++i) {
+        const QString key = QLatin1String(limitKeys[i]);
+        g.push_back(Group{{key}, QStringLiteral("the soft limits"), [i, key](const Values& v) {
+                              const double at = v.Degrees(key);
+                              const bool pan = i < 2;
+                              return std::vector<PlannedWrite>{One(SetSoftLimitRequest(i), {key}, QStringLiteral("the soft limits"),
+                                                                   MoveAbsolutePayload(pan ? at : 0, pan ? 0 : at, !pan, pan))};
+                          }});
+    }
+    for (int n = 0; n < kPresetCount; ++n) {
+        const QString key = PresetKey(n, "lens");
+        g.push_back(Group{{key}, QStringLiteral("preset %1 lens").arg(n), [n, key](const Values& v) {
+                              const QJsonArray a = v.Get(key).toArray();
+                              std::array<std::uint8_t, 4> lens{};
+                              for (std::size_t i = 0; i < 4; ++i) lens[i] = U8(a.at(qsizetype(i)).toInt());
+                              return std::vector<PlannedWrite>{One(AddZoomFocusRequest(n), {key},
+                                                                   QStringLiteral("preset %1 lens").arg(n),
+                                                                   MoveAbsoluteZFPayload(0, 0, true, true, lens))};
+                          }});
+    }
     single({k("identity.unitId")}, k("the unit ID"),
            [](const Values& v) { return Bytes{+C::CmdUnitId, U8(std::clamp(v.Int(QStringLiteral("identity.unitId")), 0, 99))}; });
     return g;
@@ -377,7 +378,8 @@ QCoro::Task<RestoreReport> SettingsRestorer::Restore(const UnitSettings& file, c
             const Setting* u = unit.Find(d.key);
             return !f || !u || f->Canonical() != u->Canonical();
         }();
-        if (w != written.end()) {
+        // A setting that only rode along in its group's frame kept its value.
+        if (w != written.end() && (wasDifferent || RestoreOf(d.key) == Restore::WriteOnly)) {
             if (w->second == Outcome::NoAnswer) line.outcome = Outcome::NoAnswer;
             else if (!after) line.outcome = Outcome::Written;
             else line.outcome = d.differs ? Outcome::DidNotTake : Outcome::Took;

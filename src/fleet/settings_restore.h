@@ -6,9 +6,11 @@
 //
 // Order: the factory mechanics first (motor and resolver directions, encoder
 // counts, step rates: they decide what every angle means), then the offsets,
-// then what is measured against them (preset angles; soft limits and preset
-// lens positions where the unit may move), the tours (which name presets), the
-// setup values, the camera and video settings, and the unit ID last, since it
+// then what is measured against them (the preset angles), the tours (which
+// name presets), the setup values, the camera, lens, video and display
+// settings; then, where the unit may move, the soft limits and the presets'
+// lens positions, which the unit takes from where it stands (so with the lens
+// drives and speeds already as restored); and the unit ID last, since it
 // changes the address everything else goes to.
 //
 // What is left out, and said so: readings (firmware, resolver centre, the
