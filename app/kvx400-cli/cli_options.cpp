@@ -1,6 +1,7 @@
 #include "app/kvx400-cli/cli_options.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include "kvx_version.h"
 
@@ -98,11 +99,19 @@ CliParse ParseCliCommandLine(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see Commands)."),
                                  QStringLiteral("COMMAND [ARGS]"));
 
-    if (!parser.parse(arguments)) return Fail(parser.errorText());
+    // A negative angle ("goto 10 -3.5") is a value, not an option: no option
+    // starts with a digit, so such words are kept aside from the parser.
+    static const QRegularExpression negative(QStringLiteral("^-[0-9.]"));
+    const QString kept = QStringLiteral("\x01");
+    QStringList words = arguments;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (negative.match(words[i]).hasMatch()) words[i].prepend(kept);
+    if (!parser.parse(words)) return Fail(parser.errorText());
     CliParse p;
     if (parser.isSet(help)) {
         p.outcome = CliParse::Print;
         p.output = parser.helpText();
+        p.output.replace(0, p.output.indexOf(QStringLiteral(" [options]")), QStringLiteral("Usage: kvx400-cli"));
         return p;
     }
     if (parser.isSet(version)) {
@@ -137,7 +146,9 @@ CliParse ParseCliCommandLine(const QStringList& arguments) {
     o.factoryPasswordGiven = parser.isSet(factory);
     o.factoryPassword = parser.value(factory);
 
-    const QStringList args = parser.positionalArguments();
+    QStringList args = parser.positionalArguments();
+    for (auto& a : args)
+        if (a.startsWith(kept)) a.remove(0, 1);
     if (args.isEmpty()) return Fail(QStringLiteral("no command given"));
     const QString command = args[0];
     auto count = [&](qsizetype n) { return args.size() == n + 1; };

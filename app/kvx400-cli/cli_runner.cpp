@@ -307,7 +307,7 @@ QCoro::Task<int> RunCommand(CliOptions o, QTextStream& out, QTextStream& err) {
         if (plan.writes.empty()) {
             err << "kvx400-cli: nothing to write\n";
             for (const auto& [key, why] : plan.leftOut) err << "kvx400-cli: not restored: " << key << ": " << why << '\n';
-            co_return plan.leftOut.empty() ? kExitDone : kExitUnit;
+            co_return kExitDone;
         }
         if (!o.yes) {
             if (!isatty(STDIN_FILENO)) {
@@ -328,8 +328,9 @@ QCoro::Task<int> RunCommand(CliOptions o, QTextStream& out, QTextStream& err) {
             << report.Count(fleet::Outcome::NoAnswer) << " unanswered, " << report.Count(fleet::Outcome::NotWritten)
             << " not written\n";
         if (!report.error.isEmpty()) err << "kvx400-cli: " << report.error << '\n';
-        const bool clean = report.completed && report.Count(fleet::Outcome::DidNotTake) == 0 &&
-                           report.Count(fleet::Outcome::NotWritten) == 0;
+        // Settings left out by choice (no password, no moves, no --write-id) are
+        // listed in the report; they do not make the restore a failure.
+        const bool clean = report.completed && report.Count(fleet::Outcome::DidNotTake) == 0;
         co_return clean ? kExitDone : kExitUnit;
     }
     }
