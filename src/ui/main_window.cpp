@@ -20,7 +20,7 @@
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
 #include "ui/ui_log.h"
-#include "ui/about_box.h"
+#include "ui/help_menu.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
 #include "widgets/controls.h"
@@ -36,9 +36,9 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
       link_(port) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
     BuildMenus();
-    AddHelpMenu(this);
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
+    AddHelpMenu(this, features_->Help());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
     // A try of the reconnection keeps the loss on show until the unit is back.
     connect(&features_->Connection(), &ConnectionSequence::started, this, [this] {
