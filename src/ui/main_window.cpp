@@ -25,6 +25,7 @@
 #include "ui/window_fit.h"
 #include "widgets/controls.h"
 #include "widgets/messages.h"
+#include "widgets/row_table_accessible.h"
 
 namespace kvx {
 
@@ -34,6 +35,9 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
       devices_(devices),
       settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
       link_(port) {
+    // The lists of every page read as lists whose items on a page in the
+    // background do not say they are showing.
+    InstallListViewAccessibility();
     setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
     BuildMenus();
     BuildWindow();

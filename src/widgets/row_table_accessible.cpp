@@ -145,6 +145,7 @@ RowTableAccessible::RowTableAccessible(QWidget* view, QAccessible::Role role)
     : QAccessibleWidget(view, role), cellRole_(role == QAccessible::List ? QAccessible::ListItem : QAccessible::Cell) {}
 
 RowTableAccessible::~RowTableAccessible() {
+    for (const auto& c : watching_) QObject::disconnect(c);
     Forget();
     for (const auto& [column, id] : headers_) QAccessible::deleteAccessibleInterface(id);
 }
@@ -172,6 +173,22 @@ QRect RowTableAccessible::ScreenRect(int row, int column) const {
 bool RowTableAccessible::Showing(int row, int column) const {
     // isVisible(): shown, and every parent shown (a page in the background is not).
     return widget()->isVisible() && CellRect(row, column).intersects(RowsArea());
+}
+
+void RowTableAccessible::WatchModel() const {
+    const QAbstractItemModel* m = Model();
+    if (m == watched_) return;
+    for (const auto& c : watching_) QObject::disconnect(c);
+    watching_.clear();
+    watched_ = m;
+    if (!m) return;
+    auto* self = const_cast<RowTableAccessible*>(this);
+    const auto forget = [self] { self->Forget(); };
+    watching_ << QObject::connect(m, &QAbstractItemModel::rowsInserted, forget)
+              << QObject::connect(m, &QAbstractItemModel::rowsRemoved, forget)
+              << QObject::connect(m, &QAbstractItemModel::rowsMoved, forget)
+              << QObject::connect(m, &QAbstractItemModel::modelReset, forget)
+              << QObject::connect(m, &QAbstractItemModel::layoutChanged, forget);
 }
 
 QAccessibleInterface* RowTableAccessible::HeaderCell(int column) const {
@@ -204,6 +221,7 @@ QAccessibleInterface* RowTableAccessible::child(int index) const {
 
 QAccessibleInterface* RowTableAccessible::cellAt(int row, int column) const {
     if (row < 0 || column < 0 || row >= rowCount() || column >= Columns()) return nullptr;
+    WatchModel();
     auto it = cells_.find({row, column});
     if (it == cells_.end()) {
         auto* cell = new RowCell(const_cast<RowTableAccessible*>(this), widget(), row, column, cellRole_);
@@ -265,7 +283,8 @@ bool RowTableAccessible::selectRow(int row) {
 
 void RowTableAccessible::modelChange(QAccessibleTableModelChangeEvent* event) {
     // A cell reads its text when asked, so changed data needs nothing; any other
-    // change moves rows under the cells made so far.
+    // change moves rows under the cells made so far (the model's signals have
+    // forgotten them already, unless the model was replaced).
     if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) Forget();
 }
 

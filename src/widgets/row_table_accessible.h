@@ -11,6 +11,9 @@
 
 #include <QAccessibleWidget>
 
+#include <QList>
+#include <QMetaObject>
+
 #include <map>
 #include <utility>
 
@@ -82,7 +85,13 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
 private:
+    // Cells are made for rows: rows that come or go forget them, whether or not
+    // the change is reported as an accessibility event.
+    void WatchModel() const;
+
     QAccessible::Role cellRole_;
+    mutable const QAbstractItemModel* watched_ = nullptr;
+    mutable QList<QMetaObject::Connection> watching_;
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
     mutable std::map<int, QAccessible::Id> headers_;
 };

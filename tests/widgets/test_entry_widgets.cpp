@@ -193,8 +193,9 @@ private slots:
 
         QAccessibleInterface* increase = access->child(0);
         QAccessibleInterface* decrease = access->child(1);
-        QCOMPARE(increase->text(QAccessible::Name), QStringLiteral("Increase"));
-        QCOMPARE(decrease->text(QAccessible::Name), QStringLiteral("Decrease"));
+        // Named with their owner, so that no two halves on a page share a name.
+        QCOMPARE(increase->text(QAccessible::Name), QStringLiteral("Increase Pan destination tens"));
+        QCOMPARE(decrease->text(QAccessible::Name), QStringLiteral("Decrease Pan destination tens"));
         QCOMPARE(access->indexOfChild(decrease), 1);
         QCOMPARE(increase->parent(), access);
 
