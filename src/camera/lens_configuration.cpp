@@ -50,6 +50,8 @@ void LensConfiguration::Build(QWidget* section) {
     auto* frame = new QGroupBox(QStringLiteral("Lens Configuration"), section);
     frame->setObjectName(QStringLiteral("LensFrame"));
     auto* g = new QGridLayout(frame);
+    // Six check boxes a column: close together, so the page fits a small screen.
+    g->setVerticalSpacing(0);
 
     const char* const headingNames[] = {"Label2(47)", "Label2(48)"};
     for (int i = 0; i < 2; ++i) {

@@ -77,6 +77,9 @@ VideoConfiguration::VideoConfiguration(FeatureContext& ctx, QObject* parent)
 QGroupBox* VideoConfiguration::BuildVideoConfigFrame(QWidget* parent) {
     vidConfigFrame_ = Named(new QGroupBox(QStringLiteral("Video Config"), parent), QStringLiteral("VidConfigFrame"));
     auto* g = new QGridLayout(vidConfigFrame_);
+    // Eight options and three check boxes a column: close together, so the page
+    // fits a small screen.
+    g->setVerticalSpacing(2);
     g->addWidget(Named(new QLabel(QStringLiteral("Vout 1"), vidConfigFrame_), Indexed("Label8", 0)), 0, 1);
     g->addWidget(Named(new QLabel(QStringLiteral("Vout 2"), vidConfigFrame_), Indexed("Label8", 1)), 0, 2);
     for (int code = 0; code < 8; ++code) {

@@ -66,12 +66,13 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
 }
 
 // Once the features have filled the column beside the tabs: it is as wide as
-// its content, the Start button keeps one size, and the window fits the screen.
+// its content needs, the Start button keeps one size, and the window fits the screen.
 void MainWindow::FitLayout() {
     QWidget* panel = sideScroll_->widget();
     // Room for the scroll bar beside the content, which must never be cut at the side.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sideScroll_);
-    sideScroll_->setMinimumWidth(panel->sizeHint().width() + bar + 2 * sideScroll_->frameWidth() + 6);
+    // At its least width at every window size: the pages have the rest.
+    sideScroll_->setFixedWidth(panel->minimumSizeHint().width() + bar + 2 * sideScroll_->frameWidth() + 6);
     FixButtonSize(startBut_, LinkGoodIcon());
     const QScreen* s = screen();
     resize(FittedSize(kDefaultSize, s ? s->availableGeometry().size() : kDefaultSize));
@@ -106,7 +107,11 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 void MainWindow::ApplyTabOrder() {
-    ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
+    // The column, the commands under it, then Start and Exit.
+    MakeKeyboardReachable(sideCommands_);
+    std::vector<QWidget*> after = ReadingOrder(sideCommands_);
+    after.insert(after.end(), {startBut_, exitBut_});
+    ApplyReadingOrder(sideScroll_->widget(), after);
     ApplyPageOrder(tabs_);
 }
 
@@ -190,7 +195,11 @@ void MainWindow::BuildWindow() {
     sideScroll_->setObjectName(QStringLiteral("SidePanelScroll"));
     sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     side->addWidget(sideScroll_, 1);
-    sections_ = std::make_unique<ShellSections>(pages, panel);
+    // The controls that stop or reset the unit stay in view under the column.
+    sideCommands_ = new QWidget(central);
+    sideCommands_->setObjectName(QStringLiteral("SideCommands"));
+    side->addWidget(sideCommands_);
+    sections_ = std::make_unique<ShellSections>(pages, panel, sideCommands_);
 
     auto* buttons = new QHBoxLayout;
     startBut_ = Button(

@@ -55,7 +55,7 @@ DigitSpinner::DigitSpinner(const QString& ledName, const QString& buttonName, QW
 
     led_ = new LedDisplay(this);
     led_->setObjectName(ledName);
-    led_->setMinimumSize(kCells * 22, 44);
+    led_->setMinimumSize(kCells * 20, 44);
     led_->setValue(0.0);
     // The display is where a value is typed.
     led_->setFocusPolicy(Qt::StrongFocus);

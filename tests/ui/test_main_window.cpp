@@ -118,16 +118,18 @@ private slots:
         auto* tabs = w.window.findChild<QTabWidget*>("SSTab1");
         const struct {
             const char* section;
-            int page;  // -1: beside the tabs
+            int page;  // -1: in the column beside the tabs, -2: under it
         } places[] = {{"JogPadsSection", 0},        {"SoftLimitsSection", 0},  {"LensPositionsSection", 0},
                       {"MovesSection", 1},          {"OffsetsSection", 1},     {"PresetTableSection", 2},
                       {"ToursSection", 3},          {"CameraLinksSection", 4}, {"LensSection", 4},
                       {"VideoSection", 5},          {"FactorySection", 7},     {"MoveMonitorSection", 8},
-                      {"PanelIdentitySection", -1}, {"PanelStopSection", -1}};
+                      {"PanelIdentitySection", -1}, {"PanelStopSection", -2}};
         for (const auto& p : places) {
             const auto found = w.window.findChildren<QWidget*>(p.section);
             QVERIFY2(found.size() == 1, p.section);
-            QWidget* expected = p.page < 0 ? w.window.findChild<QWidget*>("SidePanel") : tabs->widget(p.page);
+            QWidget* expected = p.page == -1   ? w.window.findChild<QWidget*>("SidePanel")
+                                : p.page == -2 ? w.window.findChild<QWidget*>("SideCommands")
+                                               : tabs->widget(p.page);
             QVERIFY2(expected->isAncestorOf(found[0]), p.section);
         }
         for (const char* name : {"StopBut", "ResetBut", "CurrIDScroll", "Label22", "Label25", "Command2"}) {
