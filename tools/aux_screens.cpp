@@ -23,7 +23,7 @@
 #include "codec/byte_utils.h"
 #include "help/help_viewer.h"
 #include "link/qt_serial_port.h"
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "sim/pty_host.h"
 #include "ui/main_window.h"
 #include "widgets/messages.h"
