@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
 #include "ui/ui_log.h"
@@ -28,10 +30,10 @@
 
 namespace kvx {
 
-MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
+MainWindow::MainWindow(SerialPort& port, DeviceMap devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent),
-      devices_(devices),
+      devices_(std::move(devices)),
       settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
       link_(port) {
     setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
@@ -137,10 +139,12 @@ void MainWindow::BuildMenus() {
         auto* a = menuPort->addAction(QStringLiteral("COM%1").arg(i));
         a->setObjectName(QStringLiteral("MenuCOM(%1)").arg(i));
         a->setCheckable(true);
-        a->setStatusTip(QStringLiteral("COM%1 opens %2").arg(i).arg(devices_.DeviceFor(i)));
         connect(a, &QAction::triggered, this, [this, i] { MenuCOMClick(i); });
         menuCOM_[std::size_t(i)] = a;
     }
+    menuPort->addSeparator();
+    portDevices_ = new PortDevicesMenu(menuPort, this);
+    connect(portDevices_, &PortDevicesMenu::picked, this, &MainWindow::PickDevice);
     menuPort->addSeparator();
     menuReconnect_ = menuPort->addAction(QStringLiteral("Reconnect Automatically"));
     menuReconnect_->setObjectName(QStringLiteral("MenuReconnect"));
@@ -229,6 +233,7 @@ void MainWindow::Load() {
     settingsStatus_->setVisible(!error.isEmpty());
     UncheckAllCOM();
     menuCOM_[std::size_t(settings_.PortNumber)]->setChecked(true);
+    ShowPortDevices();
     UncheckAllBPS();
     const int baud = BaudIndex(settings_.BaudRate);
     if (baud >= 0) menuBPS_[std::size_t(baud)]->setChecked(true);
@@ -249,7 +254,40 @@ void MainWindow::MenuCOMClick(int index) {
     menuCOM_[std::size_t(index)]->setChecked(true);
     settings_.PortNumber = std::int16_t(index);
     SaveSettings();
+    ShowPortDevices();
     SetTitleSuffix(QString());
+}
+
+namespace {
+QString DeviceKey(int port) { return QStringLiteral("PortDevices/COM%1").arg(port); }
+}  // namespace
+
+void MainWindow::SetDeviceStore(QSettings* store) {
+    deviceStore_ = store;
+    if (!store) return;
+    for (int port = DeviceMap::kFirstPort; port <= DeviceMap::kLastPort; ++port)
+        devices_.SetKept(port, store->value(DeviceKey(port)).toString());
+    ShowPortDevices();
+}
+
+void MainWindow::PickDevice(const QString& device) {
+    const int port = settings_.PortNumber;
+    devices_.Pick(port, device);
+    if (deviceStore_) {
+        deviceStore_->setValue(DeviceKey(port), device);
+        deviceStore_->sync();
+        if (deviceStore_->status() != QSettings::NoError)
+            qCWarning(lcUi).noquote() << "The device for COM" << port << "could not be kept in"
+                                      << deviceStore_->fileName();
+    }
+    ShowPortDevices();
+}
+
+// Each COM item says which device it opens; the device item of the current port is checked.
+void MainWindow::ShowPortDevices() {
+    for (int i = 1; i <= 8; ++i)
+        menuCOM_[std::size_t(i)]->setStatusTip(QStringLiteral("COM%1 opens %2").arg(i).arg(devices_.DeviceFor(i)));
+    portDevices_->ShowCurrent(devices_.DeviceFor(settings_.PortNumber));
 }
 
 void MainWindow::MenuBPSClick(int index) {

@@ -13,6 +13,7 @@
 #include "status/settings_file.h"
 #include "ui/features.h"
 #include "ui/page_sections.h"
+#include "ui/port_devices_menu.h"
 
 class QAction;
 class QLabel;
@@ -29,7 +30,7 @@ class SerialPort;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
+    MainWindow(SerialPort& port, DeviceMap devices, Messages& messages, QString settingsPath,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -52,10 +53,20 @@ public:
     // not in the working folder (PlaceSettingsFile()); it gives way to a
     // failure to write the file while that lasts.
     void NoteSettingsPlace(const QString& note);
+
+    // The serial devices of the Port menu (PortDevicesMenu), and where a device
+    // picked there for a port is kept for the next run (the user's settings,
+    // beside the geometry; KVX400.BIN keeps its six bytes). The devices kept
+    // there are read at once.
+    PortDevicesMenu& PortDevices() const { return *portDevices_; }
+    void SetDeviceStore(QSettings* store);
+    const DeviceMap& Devices() const { return devices_; }
     const QString& SettingsPath() const { return settingsPath_; }
 
     void MenuCOMClick(int index);
     void MenuBPSClick(int index);
+    // A device of the Port menu picked: the current port opens it from the next Start.
+    void PickDevice(const QString& device);
     void ExitButClick();
 
 protected:
@@ -78,8 +89,9 @@ private:
     void OnLinkLost(const QString& reason);
     void UpdateStartDescription();
     void SaveSettings();
+    void ShowPortDevices();
 
-    const DeviceMap& devices_;
+    DeviceMap devices_;
     QString settingsPath_;  // absolute, so every message about it says where it is
     QString settingsNote_;
     Link link_;
@@ -89,6 +101,8 @@ private:
     std::array<QAction*, 9> menuCOM_{};  // 1..8
     std::array<QAction*, 6> menuBPS_{};
     QAction* menuReconnect_ = nullptr;
+    PortDevicesMenu* portDevices_ = nullptr;
+    QSettings* deviceStore_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;
