@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,13 +32,25 @@
 
 namespace kvx {
 
+// Read as PNG by Qt's own reader, without looking for the format: otherwise the
+// reader asks every image plugin first (the SVG one among them), loading each.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : kProgramIconSizes) {
+        QImageReader reader(QStringLiteral(":/icons/%1/kvx400.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
 MainWindow::MainWindow(SerialPort& port, DeviceMap devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent),
       devices_(std::move(devices)),
       settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
       link_(port) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
+    setWindowIcon(ProgramIcon());
     BuildMenus();
     AddHelpMenu(this);
     BuildWindow();

@@ -3,6 +3,7 @@
 // sections, the column beside them, StartBut and ExitBut. It owns the link; the
 // composition root (Features) builds everything else into the sections.
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <array>
@@ -26,6 +27,11 @@ namespace kvx {
 
 class Messages;
 class SerialPort;
+
+// The program's icon, from the PNGs compiled in (rendered from its SVG at build
+// time, so that no SVG renderer is needed to show it).
+inline constexpr std::array<int, 8> kProgramIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+QIcon ProgramIcon();
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
