@@ -44,10 +44,10 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-MainWindow::MainWindow(SerialPort& port, DeviceMap devices, Messages& messages, QString settingsPath,
+MainWindow::MainWindow(SerialPort& port, DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent),
-      devices_(std::move(devices)),
+      devices_(devices),
       settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
       link_(port) {
     setWindowIcon(ProgramIcon());

@@ -36,7 +36,7 @@ QIcon ProgramIcon();
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(SerialPort& port, DeviceMap devices, Messages& messages, QString settingsPath,
+    MainWindow(SerialPort& port, DeviceMap& devices, Messages& messages, QString settingsPath,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -97,7 +97,7 @@ private:
     void SaveSettings();
     void ShowPortDevices();
 
-    DeviceMap devices_;
+    DeviceMap& devices_;  // the program's; a pick in the Port menu changes it
     QString settingsPath_;  // absolute, so every message about it says where it is
     QString settingsNote_;
     Link link_;
