@@ -20,7 +20,7 @@
 #include "fleet/unit_settings.h"
 #include "kvx_version.h"
 #include "link/link.h"
-#include "net/device_list.h"
+#include "link/serial_devices.h"
 #include "net/device_port.h"
 #include "wire/move_payloads.h"
 #include "wire/preset_line.h"
@@ -173,9 +173,9 @@ bool AskOnTerminal(QTextStream& err, int count) {
 
 QCoro::Task<int> RunCommand(CliOptions o, QTextStream& out, QTextStream& err) {
     if (o.command == Command::ListDevices) {
-        const QStringList lines = SerialDeviceLines();
-        if (lines.isEmpty()) err << "kvx400-cli: no serial devices found\n";
-        for (const auto& line : lines) out << line << '\n';
+        const auto devices = SystemSerialDevices();
+        if (devices.empty()) err << "kvx400-cli: no serial devices found\n";
+        for (const auto& device : devices) out << device.ListLine() << '\n';
         co_return kExitDone;
     }
     // diff reports trouble as diff(1) does.

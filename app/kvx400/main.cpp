@@ -1,7 +1,6 @@
 // kvx400: remote control and commissioning of a pan/tilt unit on a serial line.
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -15,7 +14,7 @@
 #include "app/common/termination_signals.h"
 #include "app/kvx400/command_line.h"
 #include "app/kvx400/display_check.h"
-#include "net/device_list.h"
+#include "link/serial_device_watch.h"
 #include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "status/settings_place.h"
@@ -24,10 +23,16 @@
 
 namespace {
 
+// One line per device: its node, what the system says it is (description,
+// manufacturer, serial number, VID:PID), and its stable /dev/serial/by-id name
+// (which survives re-plugging a USB adapter); those with such a name first.
 void PrintDevices() {
-    const QStringList lines = kvx::SerialDeviceLines();
-    if (lines.isEmpty()) std::printf("No serial devices found.\n");
-    for (const auto& line : lines) std::printf("%s\n", qPrintable(line));
+    const auto devices = kvx::SystemSerialDevices();
+    if (devices.empty()) {
+        std::printf("No serial devices found.\n");
+        return;
+    }
+    for (const auto& device : devices) std::printf("%s\n", qPrintable(device.ListLine()));
 }
 
 }  // namespace
@@ -82,9 +87,12 @@ int main(int argc, char* argv[]) {
     kvx::MainWindow window(port, line.devices, messages, settings.path);
     window.NoteSettingsPlace(settings.note);
     QApplication::setWindowIcon(window.windowIcon());
-    // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf).
+    // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf),
+    // and the devices picked in the Port menu.
     QSettings geometry;
     window.SetGeometryStore(&geometry);
+    window.SetDeviceStore(&geometry);
+    window.PortDevices().SetWatch(std::make_unique<kvx::SerialDeviceWatch>());
     shown = &window;
     window.Shared().ProcedureBoundMs = line.procedureBoundMs;
     window.show();
