@@ -25,8 +25,6 @@ inline constexpr unsigned kAllRandomFaults = (1u << kRandomFaultKinds) - 1;
 
 struct FaultConfig {
     bool silent = false;
-    // Answers this many replies, then none (a unit switched off midway); 0 = never falls silent.
-    long silentAfter = 0;
     int dropEvery = 0;        // every Nth reply is lost; 0 = none
     int corruptLrcEvery = 0;  // every Nth reply carries a wrong LRC; 1 = all, 0 = none
     int junkBeforeAck = 0;    // bytes of noise in front of every reply
@@ -42,6 +40,8 @@ struct FaultConfig {
     double randomShare = 0;                 // 0..1 of the replies get one random fault
     std::uint32_t randomSeed = 1;           // the same seed gives the same faults
     unsigned randomKinds = kAllRandomFaults;  // FaultBit()s of the kinds to draw from
+    // Answers this many replies, then none (a unit switched off midway); 0 = never falls silent.
+    long silentAfter = 0;
 };
 
 class FaultInjector {
