@@ -20,6 +20,7 @@
 #include "sim/pty_host.h"
 #include "status/settings_place.h"
 #include "ui/main_window.h"
+#include "ui/window_fit.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -103,8 +104,16 @@ int main(int argc, char* argv[]) {
     window.NoteSettingsPlace(settings.note);
     QApplication::setWindowIcon(window.windowIcon());
     // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf).
-    QSettings geometry;
-    window.SetGeometryStore(&geometry);
+    // QSettings opens the file itself, blocking: a pipe in its place is never handed to it.
+    const QString geometryPath = kvx::GeometryFilePath();
+    std::unique_ptr<QSettings> geometry;
+    if (const QString problem = kvx::GeometryFileProblem(geometryPath); problem.isEmpty()) {
+        geometry = std::make_unique<QSettings>(geometryPath, QSettings::IniFormat);
+    } else {
+        qWarning().noquote() << "window geometry not kept:" << problem;
+        window.NoteSettingsPlace(QStringLiteral("Window size and place are not kept: %1").arg(problem));
+    }
+    window.SetGeometryStore(geometry.get());
     shown = &window;
     window.Shared().ProcedureBoundMs = line.procedureBoundMs;
     window.show();

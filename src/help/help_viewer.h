@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "help/rtf_reader.h"
 #include "widgets/help_files.h"
 
+class QLabel;
 class QPushButton;
 class QTextBrowser;
 class QTextDocument;
@@ -23,12 +25,19 @@ class HelpBox : public QWidget {
 public:
     explicit HelpBox(QWidget* parent = nullptr);
 
-    // Takes the document over, replacing the shown one.
-    void SetDocument(QTextDocument* doc);
+    // What HelpNote says above a document shown in part.
+    static inline const QString kPartNote = QStringLiteral(
+        "This help file is too long to show in full: only its beginning is shown.");
+
+    // Takes the document over, replacing the shown one; inPart: only the
+    // document's beginning, said above it.
+    void SetDocument(QTextDocument* doc, bool inPart = false);
     QTextBrowser* RichTextBox1() const { return richTextBox1_; }
+    QLabel* PartNote() const { return partNote_; }
 
 private:
     QTextBrowser* richTextBox1_ = nullptr;
+    QLabel* partNote_ = nullptr;
     QPushButton* command1_ = nullptr;
 };
 
@@ -37,6 +46,10 @@ class HelpViewer : public QObject, public HelpFiles {
 public:
     // Larger files are not help files; reading them is refused.
     static constexpr qint64 kMaxFileBytes = 16 << 20;
+    // What is laid out of one file at most: the layout runs on the window's
+    // thread, and a help window must open within a poll tick. A larger
+    // document is shown in part, with HelpBox::kPartNote above it.
+    static constexpr RtfBudget kShowBudget{200'000, 4'000, 20'000};
 
     // window: the main window: the help window stays above it; the parent of the box.
     HelpViewer(Messages& messages, QWidget* window, QObject* parent = nullptr);

@@ -34,7 +34,8 @@ struct Word {
 
 class Parser {
 public:
-    Parser(QByteArrayView data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
+    Parser(QByteArrayView data, QTextDocument& doc, RtfBudget budget)
+        : data_(data), doc_(doc), cursor_(&doc), budget_(budget) {}
 
     RtfReadResult Run() {
         doc_.clear();
@@ -53,14 +54,14 @@ public:
         cursor_.setBlockFormat(ToBlockFormat(groups_.back().par));
         cursor_.endEditBlock();
         if (!error_.isEmpty()) return Fail(error_);
-        return {true, {}};
+        return {true, {}, cut_};
     }
 
 private:
     std::size_t Size() const { return std::size_t(data_.size()); }
     std::uint8_t Byte(std::size_t i) const { return std::uint8_t(data_[qsizetype(i)]); }
     Group& Cur() { return groups_.back(); }
-    static RtfReadResult Fail(const QString& why) { return {false, why}; }
+    static RtfReadResult Fail(const QString& why) { return {false, why, false}; }
 
     void Step() {
         const std::uint8_t c = Byte(pos_++);
@@ -307,6 +308,8 @@ private:
         if (!pending_.isEmpty() && pendingState_ != Cur().ch) Flush();
         pendingState_ = Cur().ch;
         pending_ += QChar(c);
+        // A run of text without end is put in the document in pieces the budget sees.
+        if (pending_.size() >= kPieceChars) Flush();
     }
 
     void AppendPair(char16_t high, char16_t low) {
@@ -323,18 +326,45 @@ private:
     void Paragraph() {
         Flush();
         cursor_.setBlockFormat(ToBlockFormat(Cur().par));
+        if (cut_) return;
         cursor_.insertBlock();
+        ++blocks_;
+        if (budget_.maxBlocks >= 0 && blocks_ >= budget_.maxBlocks) Cut();
     }
 
     void Flush() {
-        if (pending_.isEmpty()) return;
+        if (pending_.isEmpty() || cut_) return;
+        if (budget_.maxCharacters >= 0) {
+            const qsizetype room = budget_.maxCharacters - characters_;
+            if (pending_.size() >= room) {
+                pending_.truncate(std::max<qsizetype>(room, 0));
+                if (!pending_.isEmpty() && pending_.back().isHighSurrogate()) pending_.chop(1);
+                Cut();
+            }
+        }
+        characters_ += pending_.size();
         cursor_.insertText(pending_, ToCharFormat(pendingState_, fonts_, colors_));
         pending_.clear();
+        ++runs_;
+        if (budget_.maxRuns >= 0 && runs_ >= budget_.maxRuns) Cut();
     }
+
+    // The budget is spent: what is in the document is what is shown.
+    void Cut() {
+        cut_ = true;
+        done_ = true;
+    }
+
+    static constexpr qsizetype kPieceChars = 4096;
 
     QByteArrayView data_;
     QTextDocument& doc_;
     QTextCursor cursor_;
+    RtfBudget budget_;
+    bool cut_ = false;
+    qsizetype characters_ = 0;
+    int blocks_ = 0;
+    int runs_ = 0;
     std::size_t pos_ = 0;
     bool done_ = false;
     QString error_;
@@ -354,6 +384,8 @@ private:
 
 }  // namespace
 
-RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc) { return Parser(data, doc).Run(); }
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc, RtfBudget budget) {
+    return Parser(data, doc, budget).Run();
+}
 
 }  // namespace kvx

@@ -23,10 +23,19 @@ inline constexpr int kMaxRtfDepth = 64;
 struct RtfReadResult {
     bool ok = false;
     QString error;  // what was wrong, when not ok
+    bool cut = false;  // the budget ran out: doc holds the document's beginning
+};
+
+// How much of a document is read into doc at most (a negative value: no bound).
+// Once a bound is reached the read ends there, successfully, with `cut` set.
+struct RtfBudget {
+    qsizetype maxCharacters = -1;
+    int maxBlocks = -1;      // paragraphs
+    int maxRuns = -1;        // pieces of text in a format of their own
 };
 
 // Replaces doc's content with the document in data. On failure doc holds what was
 // read up to the fault; callers show it only when the read succeeded.
-RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc);
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc, RtfBudget budget = {});
 
 }  // namespace kvx

@@ -102,6 +102,8 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 void MainWindow::ApplyTabOrder() {
+    // Controls put on a page since (the factory page's, once unlocked) take the keys too.
+    if (QWidget* page = tabs_->currentWidget()) MakeKeyboardReachable(page);
     ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
     ApplyPageOrder(tabs_);
 }
@@ -325,6 +327,11 @@ void MainWindow::OnLinkLost(const QString& reason) {
 
 void MainWindow::ExitButClick() {
     if (link_.IsOpen()) {
+        // Anything still waiting is abandoned; the wait for the stop request's
+        // answer is short, and said.
+        statusBar()->showMessage(QStringLiteral("Exiting: telling the unit to stop (at most %1 s)...")
+                                     .arg(QString::number(Link::ExitBoundMs() / 1000.0, 'f', 2)));
+        if (QWidget* w = window()) w->setCursor(Qt::BusyCursor);
         link_.Exit();  // closes the window once the stop request is answered
         return;
     }

@@ -164,6 +164,7 @@ private slots:
         WindowRig rig(options);
         rig.window->Shared().ProcedureBoundMs = 1500;
         QVERIFY(rig.GoOnline());
+        Unlock(rig);
         rig.messages.answer = true;
         QElapsedTimer clock;
         clock.start();
