@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KVX_FUZZ_CHECK(all.ok == all.error.isEmpty());
 
     // A small budget, so inputs of a few kilobytes reach it.
-    constexpr RtfBudget budget{64, 6, 12};
+    constexpr RtfBudget budget{64, 6, 12, -1};
     QTextDocument part;
     const RtfReadResult cut = ReadRtf(bytes, part, budget);
     KVX_FUZZ_CHECK(cut.ok == cut.error.isEmpty());
@@ -38,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString partText = part.toPlainText();
     // Characters of text, the paragraph ends between them not counted.
     KVX_FUZZ_CHECK(partText.size() - (part.blockCount() - 1) <= budget.maxCharacters);
+    // Long paragraphs split: the same text, in more paragraphs.
+    QTextDocument split;
+    const RtfReadResult splitRead = ReadRtf(bytes, split, RtfBudget{-1, -1, -1, 16});
+    KVX_FUZZ_CHECK(splitRead.ok == all.ok && !splitRead.cut);
+    if (all.ok) KVX_FUZZ_CHECK(split.toPlainText().remove(QLatin1Char('\n')) == whole.toPlainText().remove(QLatin1Char('\n')));
     if (all.ok && cut.ok) {
         const QString wholeText = whole.toPlainText();
         KVX_FUZZ_CHECK(wholeText.startsWith(partText));

@@ -200,8 +200,9 @@ void CameraPassThrough::LoadControlList(Camera& c, int index) {
     const ControlListResult r = ReadControlList(path);
     if (!r.list) {
         // The file list stays, so another file can be chosen.
-        qCWarning(lcCamera).noquote() << "control list not loaded:" << ControlListProblemText(r.problem, path)
-                                      << r.reason;
+        QString why = ControlListProblemText(r.problem, path);
+        if (!r.reason.isEmpty()) why += QStringLiteral(": ") + r.reason;
+        qCWarning(lcCamera).noquote() << "control list not loaded:" << why;
         c.Label26->setText(ControlListProblemText(r.problem, QFileInfo(path).fileName()));
         c.CamTypeCombo->setCurrentIndex(-1);
         return;

@@ -89,7 +89,7 @@ ControlListResult ParseControlList(const QByteArray& raw) {
 
 ControlListResult ReadControlList(const QString& path) {
     const FileBytes read = ReadRegularFile(path, kMaxControlListBytes);
-    if (read.tooLarge) return {std::nullopt, ControlListProblem::TooLarge, read.error};
+    if (read.tooLarge) return {std::nullopt, ControlListProblem::TooLarge, {}};
     if (!read.ok()) return {std::nullopt, ControlListProblem::Unreadable, read.error};
     return ParseControlList(read.bytes);
 }

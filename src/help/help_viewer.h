@@ -49,7 +49,7 @@ public:
     // What is laid out of one file at most: the layout runs on the window's
     // thread, and a help window must open within a poll tick. A larger
     // document is shown in part, with HelpBox::kPartNote above it.
-    static constexpr RtfBudget kShowBudget{200'000, 4'000, 20'000};
+    static constexpr RtfBudget kShowBudget{200'000, 4'000, 2'000, 1'000};
 
     // window: the main window: the help window stays above it; the parent of the box.
     HelpViewer(Messages& messages, QWidget* window, QObject* parent = nullptr);

@@ -310,6 +310,10 @@ private:
         pending_ += QChar(c);
         // A run of text without end is put in the document in pieces the budget sees.
         if (pending_.size() >= kPieceChars) Flush();
+        if (budget_.maxBlockCharacters > 0 && ++blockChars_ >= budget_.maxBlockCharacters && !QChar::isHighSurrogate(c)) {
+            Flush();
+            NewBlock();
+        }
     }
 
     void AppendPair(char16_t high, char16_t low) {
@@ -325,7 +329,12 @@ private:
 
     void Paragraph() {
         Flush();
+        NewBlock();
+    }
+
+    void NewBlock() {
         cursor_.setBlockFormat(ToBlockFormat(Cur().par));
+        blockChars_ = 0;
         if (cut_) return;
         cursor_.insertBlock();
         ++blocks_;
@@ -365,6 +374,7 @@ private:
     qsizetype characters_ = 0;
     int blocks_ = 0;
     int runs_ = 0;
+    int blockChars_ = 0;
     std::size_t pos_ = 0;
     bool done_ = false;
     QString error_;

@@ -32,6 +32,9 @@ struct RtfBudget {
     qsizetype maxCharacters = -1;
     int maxBlocks = -1;      // paragraphs
     int maxRuns = -1;        // pieces of text in a format of their own
+    // A paragraph longer than this goes on in a new one (of the same format),
+    // so that no paragraph is too long to lay out at once; not a cut.
+    int maxBlockCharacters = -1;
 };
 
 // Replaces doc's content with the document in data. On failure doc holds what was

@@ -288,6 +288,7 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(name));
         }
         for (const QString& name : kFactoryControls) PressEveryWay(rig.Find(name));
+        QTest::qWait(300);  // an accessible press is an animated click, 100 ms later
         QCOMPARE(rig.Commands(), QStringList());
         QCOMPARE(rig.messages.boxes.size(), 0);
         QVERIFY(!rig.window.link().BusyFlag());
@@ -296,9 +297,11 @@ private slots:
         reachable.clear();
         Reachable(QAccessible::queryAccessibleInterface(&rig.window), reachable);
         QVERIFY(reachable.contains(rig.Find("SetRevBut")));
+        QSignalSpy clicked(rig.Find<QAbstractButton>("GetRevBut"), &QAbstractButton::clicked);
         QAccessible::queryAccessibleInterface(rig.Find("GetRevBut"))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(clicked.wait(2000));
         QCOMPARE(rig.Commands(), QStringList{"00: 95 80"});
     }
 
