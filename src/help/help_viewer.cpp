@@ -89,12 +89,16 @@ bool HelpViewer::Show(const QString& fileName, const QString& caption) {
                                          "the same directory as your application."));
         return false;
     }
-    if (!helpBox_) helpBox_ = new HelpBox;
     if (cut) qCWarning(lcHelp).noquote() << "help file" << path << "shown in part: longer than the viewer lays out";
-    helpBox_->SetDocument(doc.release(), cut);
+    ShowDocument(std::move(doc), caption, cut);
+    return true;
+}
+
+void HelpViewer::ShowDocument(std::unique_ptr<QTextDocument> doc, const QString& caption, bool inPart) {
+    if (!helpBox_) helpBox_ = new HelpBox;
+    helpBox_->SetDocument(doc.release(), inPart);
     helpBox_->setWindowTitle(caption);
     ShowAbove(*helpBox_, window_);
-    return true;
 }
 
 }  // namespace kvx

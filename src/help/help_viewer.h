@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "help/rtf_reader.h"
 #include "widgets/help_files.h"
 
@@ -49,13 +51,16 @@ public:
     // What is laid out of one file at most: the layout runs on the window's
     // thread, and a help window must open within a poll tick. A larger
     // document is shown in part, with HelpBox::kPartNote above it.
-    static constexpr RtfBudget kShowBudget{200'000, 4'000, 2'000, 1'000};
+    static constexpr RtfBudget kShowBudget{100'000, 2'000, 1'000, 1'000};
 
     // window: the main window: the help window stays above it; the parent of the box.
     HelpViewer(Messages& messages, QWidget* window, QObject* parent = nullptr);
     ~HelpViewer() override;
 
     bool Show(const QString& fileName, const QString& caption) override;
+    // Shows a page the program makes itself (the keys) in the same window.
+    // inPart: only the document's beginning, which HelpNote says.
+    void ShowDocument(std::unique_ptr<QTextDocument> doc, const QString& caption, bool inPart = false);
 
     // Where a help file named without a folder is looked up: the user's data
     // folder, then the program's own, then the system's (ProgramDataFile()),

@@ -20,11 +20,12 @@
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
 #include "ui/ui_log.h"
-#include "ui/about_box.h"
+#include "ui/help_menu.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
 #include "widgets/controls.h"
 #include "widgets/messages.h"
+#include "widgets/row_table_accessible.h"
 
 namespace kvx {
 
@@ -34,11 +35,14 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
       devices_(devices),
       settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
       link_(port) {
+    // The lists of every page read as lists whose items on a page in the
+    // background do not say they are showing.
+    InstallListViewAccessibility();
     setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
     BuildMenus();
-    AddHelpMenu(this);
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
+    AddHelpMenu(this, features_->Help());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
     // A try of the reconnection keeps the loss on show until the unit is back.
     connect(&features_->Connection(), &ConnectionSequence::started, this, [this] {
@@ -62,12 +66,13 @@ MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& mes
 }
 
 // Once the features have filled the column beside the tabs: it is as wide as
-// its content, the Start button keeps one size, and the window fits the screen.
+// its content needs, the Start button keeps one size, and the window fits the screen.
 void MainWindow::FitLayout() {
     QWidget* panel = sideScroll_->widget();
     // Room for the scroll bar beside the content, which must never be cut at the side.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sideScroll_);
-    sideScroll_->setMinimumWidth(panel->sizeHint().width() + bar + 2 * sideScroll_->frameWidth() + 6);
+    // At its least width at every window size: the pages have the rest.
+    sideScroll_->setFixedWidth(panel->minimumSizeHint().width() + bar + 2 * sideScroll_->frameWidth() + 6);
     FixButtonSize(startBut_, LinkGoodIcon());
     const QScreen* s = screen();
     resize(FittedSize(kDefaultSize, s ? s->availableGeometry().size() : kDefaultSize));
@@ -104,7 +109,11 @@ bool MainWindow::focusNextPrevChild(bool next) {
 void MainWindow::ApplyTabOrder() {
     // Controls put on a page since (the factory page's, once unlocked) take the keys too.
     if (QWidget* page = tabs_->currentWidget()) MakeKeyboardReachable(page);
-    ApplyReadingOrder(sideScroll_->widget(), {startBut_, exitBut_});
+    // The column, the commands under it, then Start and Exit.
+    MakeKeyboardReachable(sideCommands_);
+    std::vector<QWidget*> after = ReadingOrder(sideCommands_);
+    after.insert(after.end(), {startBut_, exitBut_});
+    ApplyReadingOrder(sideScroll_->widget(), after);
     ApplyPageOrder(tabs_);
 }
 
@@ -188,7 +197,11 @@ void MainWindow::BuildWindow() {
     sideScroll_->setObjectName(QStringLiteral("SidePanelScroll"));
     sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     side->addWidget(sideScroll_, 1);
-    sections_ = std::make_unique<ShellSections>(pages, panel);
+    // The controls that stop or reset the unit stay in view under the column.
+    sideCommands_ = new QWidget(central);
+    sideCommands_->setObjectName(QStringLiteral("SideCommands"));
+    side->addWidget(sideCommands_);
+    sections_ = std::make_unique<ShellSections>(pages, panel, sideCommands_);
 
     auto* buttons = new QHBoxLayout;
     startBut_ = Button(

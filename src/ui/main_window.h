@@ -94,6 +94,7 @@ private:
     QPushButton* exitBut_ = nullptr;
     QLabel* settingsStatus_ = nullptr;
     QScrollArea* sideScroll_ = nullptr;
+    QWidget* sideCommands_ = nullptr;  // under the column, never scrolled
     QSettings* geometryStore_ = nullptr;
     bool shownOnce_ = false;
     LinkPicture picture_ = LinkPicture::None;

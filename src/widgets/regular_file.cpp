@@ -107,7 +107,10 @@ FileBytes ReadRegularFile(const QString& path, qint64 maxBytes) {
     FileBytes r;
     const int fd = OpenRegularFile(path, O_RDONLY, &r.error);
     if (fd < 0) return r;
-    // The size may not be known in advance: read at most one byte past the limit.
+    // The size may not be known in advance (or change): read at most one byte
+    // past the limit, into room made once for what the file says it holds.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) r.bytes.reserve(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1));
     constexpr qint64 kChunk = 1 << 16;
     for (;;) {
         const qint64 room = maxBytes + 1 - r.bytes.size();
