@@ -212,6 +212,21 @@ Cpu BareCpu(const QString& bare, int seconds, bool noise) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // floor_bench --hold <kvx400> <seconds> [noise]: the program online against the
+    // unit (with noise) for that long, its process number printed, for a profiler.
+    if (argc >= 4 && QByteArray(argv[1]) == "--hold") {
+        Line line;
+        Run r;
+        if (!r.Start(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
+                     {QStringLiteral("--device"), QStringLiteral("COM1=") + line.pty.path, QStringLiteral("--connect")}))
+            return 1;
+        std::printf("pid %lld\n", r.pid);
+        std::fflush(stdout);
+        RunFor(3000);
+        if (argc > 4) line.noise.start();
+        RunFor(atoi(argv[3]) * 1000);
+        return 0;
+    }
     if (argc < 5) {
         std::fprintf(stderr, "usage: floor_bench <kvx400> <empty_window> <bare_poller> <svg icon> [seconds] [another kvx400]\n");
         return 2;

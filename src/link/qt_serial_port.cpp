@@ -102,8 +102,7 @@ void QtSerialPort::Close() {
 }
 
 void QtSerialPort::OnReadyRead() {
-    // While resting, what comes stays with the device (QSerialPort takes one byte
-    // and then stops reading, its buffer full) until the rest ends.
+    // While resting, what comes waits until the rest ends.
     if (resting_) return;
     Take();
     if (restMs_ > 0 && port_.isOpen() && BytesWaiting() > 0 && !EtxWaiting()) Rest();
@@ -121,8 +120,9 @@ void QtSerialPort::Take() {
 }
 
 // A read buffer of one byte makes QSerialPort stop reading the device once it
-// holds a byte, and a larger one makes it read again: the documented way to
-// hold a device's input off.
+// holds a byte (it takes one of the bytes that come during the rest, then turns
+// its notifier off), and a larger one makes it read again: the documented way
+// to hold a device's input off. The bytes wait with the device meanwhile.
 void QtSerialPort::Rest() {
     resting_ = true;
     ++rests_;

@@ -26,7 +26,7 @@ public:
     // that trickles bytes wakes the program once a rest rather than once a
     // chunk. A reply is read at most this much later than it came; 0 reads
     // every chunk at once.
-    static constexpr int kDefaultRestMs = 4;
+    static constexpr int kDefaultRestMs = 8;
     void SetRestMs(int ms);
     int RestMs() const { return restMs_; }
     // Rests taken since the port was made.
