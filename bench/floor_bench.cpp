@@ -53,17 +53,14 @@ double CpuSeconds(qint64 pid) {
     return total;
 }
 
-// Voluntary context switches of every thread: how often the process slept and woke.
+// Voluntary context switches of the main thread: how often it slept and woke
+// (pool threads come and go, and take their counts with them).
 long WakeUps(qint64 pid) {
-    long total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tasks.filePath(t + QStringLiteral("/status")));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        for (const auto& line : f.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLong();
-    }
-    return total;
+    QFile f(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const auto& line : f.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLong();
+    return 0;
 }
 
 // Resident kB per mapping name ([heap], [anon], a library's file name, ...).
