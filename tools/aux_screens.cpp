@@ -1,11 +1,15 @@
-// Screenshots of the auxiliary windows for the docs: the program online against
-// the built-in virtual unit, a few moves logged on "Move Mon", the protocol
-// analyzer capturing the moves, and the tour help. Run it under an X server
-// (scripts/screenshot-aux.sh starts one):
+// Screenshots for the docs: the program online against the built-in virtual
+// unit, every page in turn (the "Factory" page unlocked with the factory
+// password), a few moves logged on "Move Mon", the protocol analyzer capturing
+// the moves, and the tour help. Run it under an X server of the screen size to
+// show (scripts/screenshot.sh starts one per size):
 //   aux_screens <out-dir>
+// writes jog.png, move-to.png, presets.png, tours.png, camera.png, video.png,
+// setup.png, factory.png, move-monitor.png, analyzer.png and help.png.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -19,6 +23,7 @@
 #include "codec/byte_utils.h"
 #include "help/help_viewer.h"
 #include "link/qt_serial_port.h"
+#include "setup/factory_password.h"
 #include "sim/pty_host.h"
 #include "ui/main_window.h"
 #include "widgets/messages.h"
@@ -52,6 +57,12 @@ bool Save(QWidget* w, const QString& path) {
     return ok;
 }
 
+// File names of the pages, in tab order.
+constexpr const char* kPageFiles[] = {"jog", "move-to", "presets", "tours", "camera",
+                                      "video", "setup", "factory", "move-monitor"};
+constexpr int kFactoryPage = 7;
+constexpr int kMoveMonPage = 8;
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,6 +93,19 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    bool ok = true;
+    for (int i = 0; i < kMoveMonPage; ++i) {
+        tabs->setCurrentIndex(i);
+        RunFor(300);
+        if (i == kFactoryPage) {
+            window.findChild<QLineEdit*>(QStringLiteral("PassText"))->setText(kvx::setup::FactoryPassword());
+            window.findChild<QPushButton*>(QStringLiteral("PassEntBut"))->click();
+            RunFor(300);
+        }
+        ok = Save(&window, out.filePath(QStringLiteral("%1.png").arg(QLatin1String(kPageFiles[i])))) && ok;
+    }
+
     // The analyzer captures the absolute moves (code 33).
     window.findChild<QWidget*>(QStringLiteral("PanelAnalyzerSection"))
         ->findChild<QPushButton*>(QStringLiteral("Command1"))
@@ -108,9 +132,9 @@ int main(int argc, char* argv[]) {
     Move(window.link(), 5, 5);
     RunFor(1500);
 
-    window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(8);
+    tabs->setCurrentIndex(kMoveMonPage);
     RunFor(300);
-    bool ok = Save(&window, out.filePath(QStringLiteral("move-monitor.png")));
+    ok = Save(&window, out.filePath(QStringLiteral("%1.png").arg(QLatin1String(kPageFiles[kMoveMonPage])))) && ok;
     ok = Save(analyzer, out.filePath(QStringLiteral("analyzer.png"))) && ok;
     window.features().Help().Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup"));
     RunFor(300);

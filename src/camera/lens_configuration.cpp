@@ -50,6 +50,8 @@ void LensConfiguration::Build(QWidget* section) {
     auto* frame = new QGroupBox(QStringLiteral("Lens Configuration"), section);
     frame->setObjectName(QStringLiteral("LensFrame"));
     auto* g = new QGridLayout(frame);
+    // Six check boxes a column: close together, so the page fits a small screen.
+    g->setVerticalSpacing(0);
 
     const char* const headingNames[] = {"Label2(47)", "Label2(48)"};
     for (int i = 0; i < 2; ++i) {
@@ -62,6 +64,7 @@ void LensConfiguration::Build(QWidget* section) {
         for (const auto& [bit, caption] : kLensBits) {
             auto* box = new QCheckBox(QString::fromLatin1(caption), frame);
             box->setObjectName(QStringLiteral("Lens%1Check(%2)").arg(i + 1).arg(bit));
+            box->setAccessibleName(QStringLiteral("Cam %1 %2").arg(i + 1).arg(QString::fromLatin1(caption)));
             box->setToolTip(i == 0 ? QStringLiteral("Click To Set Or Clear Then Press Set")
                                    : QStringLiteral("Click To Set Or Clear For Cam 2 Then Press Set"));
             lensCheck_[at][std::size_t(bit)] = box;

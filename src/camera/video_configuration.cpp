@@ -77,6 +77,9 @@ VideoConfiguration::VideoConfiguration(FeatureContext& ctx, QObject* parent)
 QGroupBox* VideoConfiguration::BuildVideoConfigFrame(QWidget* parent) {
     vidConfigFrame_ = Named(new QGroupBox(QStringLiteral("Video Config"), parent), QStringLiteral("VidConfigFrame"));
     auto* g = new QGridLayout(vidConfigFrame_);
+    // Eight options and three check boxes a column: close together, so the page
+    // fits a small screen.
+    g->setVerticalSpacing(2);
     g->addWidget(Named(new QLabel(QStringLiteral("Vout 1"), vidConfigFrame_), Indexed("Label8", 0)), 0, 1);
     g->addWidget(Named(new QLabel(QStringLiteral("Vout 2"), vidConfigFrame_), Indexed("Label8", 1)), 0, 2);
     for (int code = 0; code < 8; ++code) {
@@ -186,6 +189,7 @@ void VideoConfiguration::BuildCameraPageChecks(QWidget* section) {
     camera2RowLabel_ = f.rowLabels[1];
     for (int i = 0; i < 2; ++i) {
         auto* power = Named(new QCheckBox(QStringLiteral("Power On"), f.frame), Indexed("CamPwrCheck", i));
+        power->setAccessibleName(QStringLiteral("Cam %1 Power On").arg(i + 1));
         camPwrCheck_[std::size_t(i)] = power;
         f.grid->addWidget(power, kCamera1 + i, kPower);
         connect(power, &QCheckBox::toggled, this, [this] {
@@ -198,6 +202,7 @@ void VideoConfiguration::BuildCameraPageChecks(QWidget* section) {
     for (int k = 0; k < 4; ++k) {
         auto* aux = Named(new QCheckBox(k % 2 ? QStringLiteral("Aux 2") : QStringLiteral("Aux 1"), f.frame),
                           Indexed("AuxCheck", k));
+        aux->setAccessibleName(QStringLiteral("Cam %1 %2").arg(k / 2 + 1).arg(aux->text()));
         auxCheck_[std::size_t(k)] = aux;
         f.grid->addWidget(aux, kCamera1 + k / 2, k % 2 ? kAux2 : kAux1);
         // The byte is rebuilt from the four boxes every time.

@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kTourLineChars = 32;
 constexpr int kPresetLineChars = 46;
-// Rows both lists show without scrolling: every preset of the unit's table.
-constexpr int kRowsInView = 33;
+// Rows both lists show at the least; where the page has room they show more,
+// at the default window size every preset of the unit's table.
+constexpr int kRowsInView = 12;
 
 QString Indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
@@ -247,17 +248,21 @@ QWidget* BuildButtons(QWidget* parent, TourPage& p) {
 TourPage BuildTourPage(QWidget* section) {
     TourPage p;
     auto* column = new QVBoxLayout(section);
+    // The choices in a row over the two lists, so the lists get the page's width.
     auto* top = new QHBoxLayout;
-    auto* controls = new QVBoxLayout;
-    controls->addWidget(BuildTourSelection(section, p));
-    controls->addWidget(BuildModes(section, p));
-    controls->addWidget(BuildDwell(section, p));
-    controls->addWidget(BuildVideo(section, p));
-    controls->addStretch(1);
-    top->addLayout(controls);
-    top->addWidget(BuildTourList(section, p), 2);
-    top->addWidget(BuildPresetList(section, p), 3);
-    column->addLayout(top, 1);
+    top->addWidget(BuildTourSelection(section, p), 0, Qt::AlignTop);
+    auto* entry = new QVBoxLayout;
+    entry->addWidget(BuildModes(section, p));
+    entry->addWidget(BuildDwell(section, p));
+    entry->addStretch(1);
+    top->addLayout(entry);
+    top->addWidget(BuildVideo(section, p));
+    top->addStretch(1);
+    column->addLayout(top);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(BuildTourList(section, p), 2);
+    lists->addWidget(BuildPresetList(section, p), 3);
+    column->addLayout(lists, 1);
     column->addWidget(BuildButtons(section, p));
     return p;
 }

@@ -15,7 +15,7 @@ ValueBar MakeValueBar(QWidget* parent, const BarLayout& layout) {
     v.bar->setSingleStep(1);
     v.bar->setPageStep(layout.largeChange);
     v.bar->setValue(layout.value);
-    v.bar->setMinimumWidth(120);
+    v.bar->setMinimumWidth(80);
     v.bar->setAccessibleName(QString::fromLatin1(layout.accessibleName));
     v.label = MakeLabel(parent, layout.label, QString::number(layout.value));
     v.label->setMinimumWidth(44);

@@ -60,7 +60,9 @@ void SetupMechanics::Build(QWidget* section) {
     column->addWidget(centre);
 
     homingBox_ = new QGroupBox(QStringLiteral("Homing"), section);
-    auto* row = new QHBoxLayout(homingBox_);
+    // The button, then the two readings one above the other with their captions
+    // beside them, then the progress of a running cycle.
+    auto* row = new QGridLayout(homingBox_);
     encHomeBut_ = Button(homingBox_, "EncHomeBut", QStringLiteral("Homing Cycle"),
                          QStringLiteral("Realigns Pan to the Index Point, Improves Accuracy"));
     pIndex_ = setup::MakeLabel(homingBox_, "Pindex", QString());
@@ -68,17 +70,19 @@ void SetupMechanics::Build(QWidget* section) {
     pIndex_->setAccessibleName(QStringLiteral("Pan index reading"));
     tIndex_->setAccessibleName(QStringLiteral("Tilt index reading"));
     pIndex_->setMinimumWidth(70);
-    row->addWidget(encHomeBut_);
-    // The readings say what they are: the captions sit beside them.
-    row->addWidget(setup::MakeLabel(homingBox_, nullptr, QStringLiteral("Pan index:")));
-    row->addWidget(pIndex_);
-    row->addWidget(setup::MakeLabel(homingBox_, nullptr, QStringLiteral("Tilt index:")));
-    row->addWidget(tIndex_, 1);
+    row->addWidget(encHomeBut_, 0, 0);
+    row->addWidget(setup::MakeLabel(homingBox_, nullptr, QStringLiteral("Pan index:")), 0, 1);
+    row->addWidget(pIndex_, 0, 2);
+    row->addWidget(setup::MakeLabel(homingBox_, nullptr, QStringLiteral("Tilt index:")), 1, 1);
+    row->addWidget(tIndex_, 1, 2);
+    row->setColumnStretch(2, 1);
     homingView_ = ProcedureRunner::MakeView(homingBox_, QStringLiteral("Homing cycle"));
     homingView_.progress->setObjectName(QStringLiteral("HomingProgress"));
     homingView_.giveUp->setObjectName(QStringLiteral("HomingGiveUpBut"));
-    row->addWidget(homingView_.progress);
-    row->addWidget(homingView_.giveUp);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(homingView_.progress, 1);
+    progressRow->addWidget(homingView_.giveUp);
+    row->addLayout(progressRow, 2, 0, 1, 3);
     column->addWidget(homingBox_);
     // One procedure at a time, whichever page started it.
     connect(&procedures_, &ProcedureRunner::runningChanged, encHomeBut_,

@@ -90,10 +90,15 @@ void StatusDisplay::BuildPanel(QWidget* panel) {
     panGauge_ = new AngularGauge(box);
     panGauge_->setObjectName(QStringLiteral("PanGauge"));
     // As wide as the column, but no taller than this: the column has more to show.
-    panGauge_->setMaximumHeight(230);
-    v->addWidget(panGauge_);
+    panGauge_->setMaximumHeight(210);
+    // The lens displays of the two cameras at the gauge's sides, where its
+    // round face leaves room: the column is then short enough for a small screen.
+    auto* gaugeRow = new QHBoxLayout;
+    gaugeRow->addWidget(BuildLensColumn(box, 0));
+    gaugeRow->addWidget(panGauge_, 1);
+    gaugeRow->addWidget(BuildLensColumn(box, 1));
+    v->addLayout(gaugeRow);
     v->addWidget(BuildIndicatorGrid(box));
-    v->addWidget(BuildLensGrid(box));
     SectionLayout(panel)->addWidget(box);
 }
 
@@ -101,23 +106,26 @@ QWidget* StatusDisplay::BuildPositionGrid(QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(Caption(QStringLiteral("Position"), w), 0, 0);
-    g->addWidget(Caption(QStringLiteral("Destination"), w), 0, 1);
+    // The axis captions at the left of their displays: two lines fewer than above them.
+    g->addWidget(Caption(QStringLiteral("Position"), w), 0, 1);
+    g->addWidget(Caption(QStringLiteral("Destination"), w), 0, 2);
     const std::array<QString, 2> axes = {QStringLiteral("Pan"), QStringLiteral("Tilt")};
     for (int i = 0; i < 2; ++i) {
-        auto* caption = Caption(axes[std::size_t(i)], w);
+        auto* caption = Caption(axes[std::size_t(i)], w, Qt::AlignLeft | Qt::AlignVCenter);
         caption->setObjectName(QStringLiteral("Label2(%1)").arg(i));
         label2_[std::size_t(i)] = caption;
-        g->addWidget(caption, 1 + 2 * i, 0, 1, 2);
+        g->addWidget(caption, 1 + i, 0);
     }
     panPosLed_ = Led("PanPosLED", QStringLiteral("Pan position"), w, "Indicates Current Pan Position");
     pDesLed_ = Led("PDesLed", QStringLiteral("Pan destination"), w, "Indicates Pan Destination");
     tiltPosLed_ = Led("TiltPosLED", QStringLiteral("Tilt position"), w, "Indicates Current Tilt Position");
     tDesLed_ = Led("TDesLed", QStringLiteral("Tilt destination"), w, "Indicates Tilt Destination");
-    g->addWidget(panPosLed_, 2, 0);
-    g->addWidget(pDesLed_, 2, 1);
-    g->addWidget(tiltPosLed_, 4, 0);
-    g->addWidget(tDesLed_, 4, 1);
+    g->addWidget(panPosLed_, 1, 1);
+    g->addWidget(pDesLed_, 1, 2);
+    g->addWidget(tiltPosLed_, 2, 1);
+    g->addWidget(tDesLed_, 2, 2);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 1);
     return w;
 }
 
@@ -126,8 +134,7 @@ QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
     using State = IndicatorLamp::State;
-    auto lampAt = [&](Indicator i, const QString& name, const QString& what, std::vector<State> states, int row,
-                      int col) {
+    auto makeLamp = [&](Indicator i, const QString& name, const QString& what, std::vector<State> states) {
         auto* l = new IndicatorLamp(w);
         l->setObjectName(QString::fromLatin1(IndicatorName(i)));
         l->setAccessibleName(name);
@@ -136,8 +143,10 @@ QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
             states.push_back({FromBgr(lamp::Grey), false, QStringLiteral("no status from the unit yet")});
         l->setStates(what, std::move(states));
         lamps_[std::size_t(i)] = l;
-        g->addWidget(l, row, col, Qt::AlignCenter);
+        return l;
     };
+    auto lampAt = [&](Indicator i, const QString& name, const QString& what, std::vector<State> states, int row,
+                      int col) { g->addWidget(makeLamp(i, name, what, std::move(states)), row, col, Qt::AlignCenter); };
     auto caption = [&](const QString& text, int row, int col) { g->addWidget(Caption(text, w), row, col); };
     // A limit lamp: red and yellow for the limits, green while moving that way.
     auto limit = [](const char* moving) {
@@ -152,49 +161,56 @@ QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
                                   {FromBgr(lamp::DarkRed), false, QStringLiteral("no ") + what + QStringLiteral(" (normal)")}};
     };
 
+    // A lamp with its caption to its right, in one cell: a row of lamps takes one line.
+    auto labelled = [&](Indicator i, const QString& text, const QString& name, const QString& what,
+                        std::vector<State> states, int row, int col) {
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(4);
+        cell->addWidget(makeLamp(i, name, what, std::move(states)));
+        cell->addWidget(Caption(text, w, Qt::AlignLeft | Qt::AlignVCenter), 1);
+        g->addLayout(cell, row, col);
+    };
+
     // Limits and motion per direction.
-    caption(QStringLiteral("CCW"), 0, 0);
-    caption(QStringLiteral("CW"), 0, 1);
-    caption(QStringLiteral("Up"), 0, 2);
-    caption(QStringLiteral("Down"), 0, 3);
-    lampAt(Indicator::CCWLed, QStringLiteral("CCW limit indicator"), QStringLiteral("CCW limit and motion"),
-           limit("moving counter-clockwise"), 1, 0);
-    lampAt(Indicator::CWLed, QStringLiteral("CW limit indicator"), QStringLiteral("CW limit and motion"),
-           limit("moving clockwise"), 1, 1);
-    lampAt(Indicator::UpLed, QStringLiteral("Up limit indicator"), QStringLiteral("Up limit and motion"),
-           limit("moving up"), 1, 2);
-    lampAt(Indicator::DownLed, QStringLiteral("Down limit indicator"), QStringLiteral("Down limit and motion"),
-           limit("moving down"), 1, 3);
+    labelled(Indicator::CCWLed, QStringLiteral("CCW"), QStringLiteral("CCW limit indicator"),
+             QStringLiteral("CCW limit and motion"), limit("moving counter-clockwise"), 0, 0);
+    labelled(Indicator::CWLed, QStringLiteral("CW"), QStringLiteral("CW limit indicator"),
+             QStringLiteral("CW limit and motion"), limit("moving clockwise"), 0, 1);
+    labelled(Indicator::UpLed, QStringLiteral("Up"), QStringLiteral("Up limit indicator"),
+             QStringLiteral("Up limit and motion"), limit("moving up"), 0, 2);
+    labelled(Indicator::DownLed, QStringLiteral("Down"), QStringLiteral("Down limit indicator"),
+             QStringLiteral("Down limit and motion"), limit("moving down"), 0, 3);
 
     // Faults per axis.
-    caption(QStringLiteral("Timeout"), 2, 1);
-    caption(QStringLiteral("Dir Fault"), 2, 2);
-    g->addWidget(Caption(QStringLiteral("Pan"), w, Qt::AlignRight | Qt::AlignVCenter), 3, 0);
-    g->addWidget(Caption(QStringLiteral("Tilt"), w, Qt::AlignRight | Qt::AlignVCenter), 4, 0);
+    caption(QStringLiteral("Timeout"), 1, 1);
+    caption(QStringLiteral("Dir Fault"), 1, 2);
+    g->addWidget(Caption(QStringLiteral("Pan"), w, Qt::AlignRight | Qt::AlignVCenter), 2, 0);
+    g->addWidget(Caption(QStringLiteral("Tilt"), w, Qt::AlignRight | Qt::AlignVCenter), 3, 0);
     lampAt(Indicator::PTOLed, QStringLiteral("Pan timeout indicator"), QStringLiteral("Pan timeout"),
-           fault(QStringLiteral("pan timeout fault")), 3, 1);
+           fault(QStringLiteral("pan timeout fault")), 2, 1);
     lampAt(Indicator::PDELed, QStringLiteral("Pan direction fault indicator"), QStringLiteral("Pan direction fault"),
-           fault(QStringLiteral("pan direction fault")), 3, 2);
+           fault(QStringLiteral("pan direction fault")), 2, 2);
     lampAt(Indicator::TTOLed, QStringLiteral("Tilt timeout indicator"), QStringLiteral("Tilt timeout"),
-           fault(QStringLiteral("tilt timeout fault")), 4, 1);
+           fault(QStringLiteral("tilt timeout fault")), 3, 1);
     lampAt(Indicator::TDELed, QStringLiteral("Tilt direction fault indicator"), QStringLiteral("Tilt direction fault"),
-           fault(QStringLiteral("tilt direction fault")), 4, 2);
+           fault(QStringLiteral("tilt direction fault")), 3, 2);
 
-    caption(QStringLiteral("Destination"), 5, 0);
-    caption(QStringLiteral("Executing"), 5, 1);
-    caption(QStringLiteral("SL Override"), 5, 2);
-    lampAt(Indicator::DesLed, QStringLiteral("Destination indicator"), QStringLiteral("Destination"),
-           {{FromBgr(lamp::Yellow), true, QStringLiteral("the last reply reported the destination")},
-            {FromBgr(lamp::Olive), false, QStringLiteral("the last reply reported the position")}},
-           6, 0);
-    lampAt(Indicator::ExecLed, QStringLiteral("Executing indicator"), QStringLiteral("Executing"),
-           {{FromBgr(lamp::Green), true, QStringLiteral("a move is executing")},
-            {FromBgr(lamp::DarkGreen), false, QStringLiteral("no move executing")}},
-           6, 1);
-    lampAt(Indicator::SLOverLed, QStringLiteral("Soft limit override indicator"), QStringLiteral("Soft limit override"),
-           {{FromBgr(lamp::Red), true, QStringLiteral("soft limits overridden")},
-            {FromBgr(lamp::DarkRed), false, QStringLiteral("soft limits in force")}},
-           6, 2);
+    // Destination, executing and override beside the faults, each lamp before its caption.
+    labelled(Indicator::DesLed, QStringLiteral("Destination"), QStringLiteral("Destination indicator"),
+             QStringLiteral("Destination"),
+             {{FromBgr(lamp::Yellow), true, QStringLiteral("the last reply reported the destination")},
+              {FromBgr(lamp::Olive), false, QStringLiteral("the last reply reported the position")}},
+             1, 3);
+    labelled(Indicator::ExecLed, QStringLiteral("Executing"), QStringLiteral("Executing indicator"),
+             QStringLiteral("Executing"),
+             {{FromBgr(lamp::Green), true, QStringLiteral("a move is executing")},
+              {FromBgr(lamp::DarkGreen), false, QStringLiteral("no move executing")}},
+             2, 3);
+    labelled(Indicator::SLOverLed, QStringLiteral("SL Override"), QStringLiteral("Soft limit override indicator"),
+             QStringLiteral("Soft limit override"),
+             {{FromBgr(lamp::Red), true, QStringLiteral("soft limits overridden")},
+              {FromBgr(lamp::DarkRed), false, QStringLiteral("soft limits in force")}},
+             3, 3);
 
     // The legend of the limit lamps' colours.
     auto* legend = new QHBoxLayout;
@@ -212,33 +228,41 @@ QWidget* StatusDisplay::BuildIndicatorGrid(QWidget* parent) {
         legend->addWidget(Caption(text, w, Qt::AlignLeft | Qt::AlignVCenter));
     }
     legend->addStretch(1);
-    g->addLayout(legend, 7, 0, 1, 4);
+    g->addLayout(legend, 4, 0, 1, 4);
 
     for (auto* l : lamps_) l->setColor(FromBgr(lamp::Grey));
     return w;
 }
 
-QWidget* StatusDisplay::BuildLensGrid(QWidget* parent) {
+// One camera's zoom and focus displays, one above the other, beside the gauge.
+QWidget* StatusDisplay::BuildLensColumn(QWidget* parent, int camera) {
     auto* w = new QWidget(parent);
-    auto* g = new QGridLayout(w);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(Caption(QStringLiteral("Cam 1"), w), 0, 0, 1, 2);
-    cam2Caption_ = Caption(QStringLiteral("Cam 2"), w);
-    cam2Caption_->setObjectName(QStringLiteral("Label1(9)"));
-    g->addWidget(cam2Caption_, 0, 2, 1, 2);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* title = Caption(QStringLiteral("Cam %1").arg(camera + 1), w);
+    if (camera == 1) {
+        cam2Caption_ = title;
+        cam2Caption_->setObjectName(QStringLiteral("Label1(9)"));
+    }
+    v->addWidget(title);
     const char* names[] = {"Z1LED", "F1LED", "Z2LED", "F2LED"};
-    const char* roles[] = {"Cam 1 zoom", "Cam 1 focus", "Cam 2 zoom", "Cam 2 focus"};
-    for (std::size_t i = 0; i < 4; ++i) {
+    // Not "Cam 1 zoom": that is the caption of the reading on the "Jog" page.
+    const char* roles[] = {"Cam 1 zoom position", "Cam 1 focus position", "Cam 2 zoom position", "Cam 2 focus position"};
+    for (std::size_t i = std::size_t(2 * camera); i < std::size_t(2 * camera + 2); ++i) {
         auto* led = Led(names[i], QString::fromLatin1(roles[i]), w);
         led->setDecimals(0);  // a lens position is a byte, 0..255
         led->setRange(0, 255);
         led->setDigitCount(3);
+        // Three digits as wide as they are drawn at the displays' height.
+        led->setMinimumWidth(56);
         lensLeds_[i] = led;
-        g->addWidget(led, 1, int(i));
+        v->addWidget(led);
         auto* caption = Caption(i % 2 ? QStringLiteral("Focus") : QStringLiteral("Zoom"), w);
         if (i >= 2) ledCaptions2_[i - 2] = caption;
-        g->addWidget(caption, 2, int(i));
+        v->addWidget(caption);
     }
+    v->addStretch(1);
     return w;
 }
 
@@ -260,13 +284,16 @@ void StatusDisplay::BuildJogLabels(QWidget* section) {
         g->addWidget(caption, int(i % 2), int(i / 2) * 2);
         g->addWidget(value, int(i % 2), int(i / 2) * 2 + 1);
     }
-    SectionLayout(section)->addWidget(box);
+    // As large as its four numbers, at the top of the room the page gives it.
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    SectionLayout(section)->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void StatusDisplay::BuildCameraText(QWidget* section) {
     auto* row = new QWidget(section);
     row->setObjectName(QStringLiteral("CameraReceivedRow"));
-    auto* h = new QHBoxLayout(row);
+    // One above the other, beside the lens configuration.
+    auto* h = new QVBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 2; ++i) {
         auto* box = new QGroupBox(QStringLiteral("Camera %1 received").arg(i + 1), row);
@@ -281,6 +308,7 @@ void StatusDisplay::BuildCameraText(QWidget* section) {
         if (i == 1) rxGroup2_ = box;
         h->addWidget(box);
     }
+    h->addStretch(1);
     SectionLayout(section)->addWidget(row);
 }
 

@@ -64,7 +64,7 @@ private:
     void BuildPanel(QWidget* panel);
     QWidget* BuildPositionGrid(QWidget* parent);
     QWidget* BuildIndicatorGrid(QWidget* parent);
-    QWidget* BuildLensGrid(QWidget* parent);
+    QWidget* BuildLensColumn(QWidget* parent, int camera);
     void BuildJogLabels(QWidget* section);
     void BuildCameraText(QWidget* section);
     void ShowDestination();

@@ -1,6 +1,7 @@
 #include "ui/page_sections.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QWidget>
 
 #include <initializer_list>
@@ -14,6 +15,9 @@ using Row = std::vector<Section>;
 struct PageLayout {
     Page page;
     std::vector<Row> rows;  // top to bottom, each left to right
+    // The last row takes the height the page has to spare (its lists grow);
+    // otherwise the rows keep their height at the top of the page.
+    bool lastRowFills = false;
 };
 
 // Page by page, the rows of sections.
@@ -21,20 +25,20 @@ const std::vector<PageLayout>& PageLayouts() {
     static const std::vector<PageLayout> layouts = {
         {Page::Jog, {{Section::JogPads, Section::LensPositions}, {Section::SoftLimits}}},
         {Page::MoveTo, {{Section::Moves}, {Section::Offsets}}},
-        {Page::Presets, {{Section::PresetTable}}},
-        {Page::Tours, {{Section::Tours}}},
-        {Page::Camera, {{Section::CameraLinks}, {Section::Lens}, {Section::CameraReceived}}},
+        {Page::Presets, {{Section::PresetTable}}, true},
+        {Page::Tours, {{Section::Tours}}, true},
+        {Page::Camera, {{Section::CameraLinks}, {Section::Lens, Section::CameraReceived}}},
         {Page::Video, {{Section::Video}, {Section::OnScreenDisplay}}},
         {Page::Setup, {{Section::MotionParameters}, {Section::Identity, Section::SetupMechanics}}},
         {Page::Factory, {{Section::Factory}}},
-        {Page::MoveMon, {{Section::MoveMonitor}}},
+        {Page::MoveMon, {{Section::MoveMonitor}}, true},
     };
     return layouts;
 }
 
 }  // namespace
 
-ShellSections::ShellSections(const std::vector<QWidget*>& pages, QWidget* panel) {
+ShellSections::ShellSections(const std::vector<QWidget*>& pages, QWidget* panel, QWidget* commands) {
     for (const PageLayout& layout : PageLayouts()) {
         const auto p = static_cast<std::size_t>(layout.page);
         if (p >= pages.size()) continue;
@@ -43,9 +47,10 @@ ShellSections::ShellSections(const std::vector<QWidget*>& pages, QWidget* panel)
         for (const Row& row : layout.rows) {
             auto* line = new QHBoxLayout;
             for (Section s : row) line->addWidget(Make(s, page), 1);
-            column->addLayout(line);
+            const bool fills = layout.lastRowFills && &row == &layout.rows.back();
+            column->addLayout(line, fills ? 1 : 0);
         }
-        column->addStretch(1);
+        if (!layout.lastRowFills) column->addStretch(1);
     }
 
     auto* side = new QVBoxLayout(panel);
@@ -53,10 +58,14 @@ ShellSections::ShellSections(const std::vector<QWidget*>& pages, QWidget* panel)
     side->addWidget(Make(Section::PanelStatus, panel));
     side->addStretch(1);
     side->addWidget(Make(Section::PanelIdentity, panel));
-    auto* commands = new QHBoxLayout;
-    for (Section s : {Section::PanelStop, Section::PanelFaultReset, Section::PanelAnalyzer, Section::PanelOverride})
-        commands->addWidget(Make(s, panel));
-    side->addLayout(commands);
+
+    // Two by two, so the column stays narrow and the pages keep the width.
+    auto* grid = new QGridLayout(commands);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(Make(Section::PanelStop, commands), 0, 0);
+    grid->addWidget(Make(Section::PanelFaultReset, commands), 0, 1);
+    grid->addWidget(Make(Section::PanelAnalyzer, commands), 1, 0);
+    grid->addWidget(Make(Section::PanelOverride, commands), 1, 1);
 }
 
 QWidget* ShellSections::Make(Section section, QWidget* parent) {

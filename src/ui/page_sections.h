@@ -11,9 +11,11 @@ namespace kvx {
 
 class ShellSections final : public PageSections {
 public:
-    // Fills every page (the content of each tab, in page order) and `panel`, the
-    // column beside the tabs; none has a layout yet.
-    ShellSections(const std::vector<QWidget*>& pages, QWidget* panel);
+    // Fills every page (the content of each tab, in page order), `panel`, the
+    // column beside the tabs, and `commands`, the strip under the column that
+    // never scrolls (the controls that stop or reset the unit); none has a
+    // layout yet.
+    ShellSections(const std::vector<QWidget*>& pages, QWidget* panel, QWidget* commands);
     QWidget* Get(Section section) const override { return widgets_[std::size_t(section)]; }
 
 private:

@@ -47,9 +47,9 @@ AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent), state_(GaugeState
     }();
     Q_UNUSED(factoryInstalled);
     setAccessibleName(QStringLiteral("Pan and tilt gauge"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    // The face is drawn in the largest square the widget holds, so a short
+    // column can give it less height than width.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     updateDescription();
 }
 

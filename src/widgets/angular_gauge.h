@@ -46,10 +46,8 @@ public:
 
     const GaugeState& state() const { return state_; }
 
-    QSize sizeHint() const override { return {240, 240}; }
-    QSize minimumSizeHint() const override { return {180, 180}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width; }
+    QSize sizeHint() const override { return {200, 200}; }
+    QSize minimumSizeHint() const override { return {150, 150}; }
 
 signals:
     // After a pointer's value really changed (not when set to the value it has).

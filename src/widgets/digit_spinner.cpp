@@ -55,7 +55,7 @@ DigitSpinner::DigitSpinner(const QString& ledName, const QString& buttonName, QW
 
     led_ = new LedDisplay(this);
     led_->setObjectName(ledName);
-    led_->setMinimumSize(kCells * 22, 44);
+    led_->setMinimumSize(kCells * 20, 44);
     led_->setValue(0.0);
     // The display is where a value is typed.
     led_->setFocusPolicy(Qt::StrongFocus);
@@ -156,6 +156,7 @@ QPushButton* DigitSpinner::addClearButton(const QString& objectName) {
         static_cast<QGridLayout*>(layout())->addWidget(clear_, 0, 1, Qt::AlignVCenter);
     }
     clear_->setObjectName(objectName);
+    if (!led_->accessibleName().isEmpty()) clear_->setAccessibleName(QStringLiteral("Clear %1").arg(led_->accessibleName().toLower()));
     return clear_;
 }
 

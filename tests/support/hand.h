@@ -170,6 +170,15 @@ inline bool ChooseItem(QComboBox* combo, int index) {
 }
 
 // A click on the tab of the page that holds `w`, unless that page is up already.
+// Whether `w` lies on a page of a tab widget (rather than beside the tabs).
+inline bool OnSomePage(const QWidget* w) {
+    for (const QWidget* page = w; page && page->parentWidget(); page = page->parentWidget()) {
+        auto* tabs = qobject_cast<const QTabWidget*>(page->parentWidget()->parentWidget());
+        if (tabs && tabs->indexOf(const_cast<QWidget*>(page)) >= 0) return true;
+    }
+    return false;
+}
+
 inline bool ClickPageOf(QWidget* w) {
     for (QWidget* page = w; page && page->parentWidget(); page = page->parentWidget()) {
         auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());

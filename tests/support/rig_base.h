@@ -70,11 +70,11 @@ struct RigBase {
         return QTest::qWaitForWindowActive(main_);
     }
     // A click with the mouse on the button, option or check box of that name:
-    // the window shown and the control's page brought up by its tab first. False
-    // if there is no such control or a hand could not reach it.
+    // the window shown and, for a control on a page, its page brought up by its
+    // tab first. False if there is no such control or a hand could not reach it.
     bool Click(const QString& name) const {
         auto* b = Find<QAbstractButton>(name);
-        return b && Show() && ClickPageOf(b) && ClickOption(b);
+        return b && Show() && (!OnSomePage(b) || ClickPageOf(b)) && ClickOption(b);
     }
 
     // A menu item chosen with the mouse: the menu pops up, the item is clicked.

@@ -143,17 +143,23 @@ private slots:
         Rig rig;
         rig.window->show();
         QVERIFY(rig.GoOnline());
+        QSignalSpy exited(&rig.link(), &Link::exited);
+        // Exit sends its stop request only while the last exchange was good; on a
+        // loaded machine a reply can miss its time-out, so click right after a good one.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.link().ReplyErrorFlag(), 3000);
         QStringList sent;
         connect(&rig.link(), &Link::txLine, this, [&sent](const QString& line) { sent << line; });
-        QSignalSpy exited(&rig.link(), &Link::exited);
-        rig.Find<QPushButton>("ExitBut")->click();
+        QVERIFY(rig.Click("ExitBut"));
         QVERIFY(exited.wait(2000));
         QVERIFY(!rig.link().IsOpen());
         QVERIFY(!rig.window->isVisible());
+        // The first frame after the click carries the stop request: the poll with
+        // bit 1 of its control byte. The poll goes on while its reply is awaited,
+        // so a later frame may follow it before the port closes.
         QVERIFY(!sent.isEmpty());
-        // The frame carrying the stop request: the poll with bit 1 of its control byte.
-        const QStringList last = TxPayload(sent.last());
-        QVERIFY2(last.size() == 8 && last[0] == "31" && last[1] == "02", qPrintable(sent.last()));
+        const QStringList first = TxPayload(sent.first());
+        QVERIFY2(first.size() == 8 && first[0] == "31" && first[1] == "02", qPrintable(sent.first()));
+        for (const QString& line : sent.mid(1)) QVERIFY2(TxPayload(line)[1] != "02", qPrintable(line));
     }
 
     void startAgainWhileOnlineReconnects() {

@@ -60,12 +60,11 @@ private slots:
             QVERIFY2(w.window.rect().contains(at), name);
             QVERIFY2(FullyShown(b), name);
         }
-        // The column beside the tabs is taller than the room it has: it scrolls,
-        // and each of its controls can be brought fully into view.
+        // The column beside the tabs never scrolls sideways, and each of its
+        // controls can be brought fully into view.
         auto* side = w.Find<QScrollArea>("SidePanelScroll");
-        QVERIFY(side->verticalScrollBar()->maximum() > 0);
         QCOMPARE(side->horizontalScrollBar()->maximum(), 0);
-        for (const char* name : {"CurrIDScroll", "StopBut", "ResetBut", "Command2", "PanGauge", "Z1LED"}) {
+        for (const char* name : {"CurrIDScroll", "PanGauge", "Z1LED"}) {
             auto* control = w.Find<QWidget>(name);
             QVERIFY2(control && side->widget()->isAncestorOf(control), name);
             side->ensureWidgetVisible(control, 0, 0);
