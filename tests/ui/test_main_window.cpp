@@ -207,8 +207,15 @@ private slots:
         QTemporaryDir dir;
         Window w(dir.filePath("KVX400.BIN"));
         QCOMPARE(QString::number(double(ProgramVersion), 'f', 2), QStringLiteral(KVX_VERSION));
-        QVERIFY(!w.window.windowIcon().isNull());
-        QVERIFY(!w.window.windowIcon().pixmap(48, 48).isNull());
+        // Every size rendered at build time is there, drawn at its own size.
+        QList<QSize> sizes;
+        for (int size : kProgramIconSizes) sizes << QSize(size, size);
+        QCOMPARE(w.window.windowIcon().availableSizes(), sizes);
+        for (int size : kProgramIconSizes) {
+            const QImage image = w.window.windowIcon().pixmap(QSize(size, size), 1.0).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0);  // drawn, not blank
+        }
         QCOMPARE(w.window.findChild<QMenu*>("MenuHelp")->title(), QString("Help"));
         w.Action("MenuAbout")->trigger();
         auto* box = w.window.findChild<QMessageBox*>("AboutBox");
