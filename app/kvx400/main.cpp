@@ -54,6 +54,10 @@ int main(int argc, char* argv[]) {
         return kvx::kNoDisplayExit;
     }
     kvx::WatchWindowSystemStart(line.platform);
+    // Qt's own event loop rather than glib's: glib's wakes the program on its own
+    // while the line is idle, and nothing here needs glib's loop (the file dialog
+    // is Qt's own). A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     kvx::WindowSystemStarted();
     // A signal to end (logout, kill, Ctrl+C) ends as Exit does: the stop request

@@ -20,8 +20,8 @@ ProtocolAnalyzer::ProtocolAnalyzer(Link& link, Messages& messages, QWidget* sect
                        QStringLiteral("Open The Protocol Analyzer Window"));
     layout->addWidget(command1_);
     connect(command1_, &QPushButton::clicked, this, &ProtocolAnalyzer::Command1Click);
-    connect(&link, &Link::txLine, this, [this](const QString& line) { EnsureWindow().SetTXData(line); });
-    connect(&link, &Link::rxLine, this, [this](const QString& line) { EnsureWindow().SetRXData(line); });
+    connect(&link, &Link::txFrame, this, [this, &link] { EnsureWindow().SetTXData(link.TxEntries()); });
+    connect(&link, &Link::rxFrame, this, [this, &link] { EnsureWindow().SetRXData(link.RxEntries()); });
 }
 
 ProtocolAnalyzer::ProtocolAnalyzer(FeatureContext& ctx, QObject* parent)

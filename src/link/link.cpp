@@ -1,6 +1,7 @@
 #include "link/link.h"
 
 #include <QCoroTask>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
+#include "link/analyzer_text.h"
 #include "link/link_log.h"
 
 namespace kvx {
@@ -291,12 +293,34 @@ void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payloa
     txBuffer_[n] = Calc_LRC(address, payload);
     const auto wire = EncodeRequest(address, payload);
     port_.Write(wire);
-    txData_ = QString::fromStdString(FormatTxLine(address, std::span(txBuffer_.data(), n + 1)));
-    qCDebug(lcLinkFrames).noquote() << "TX" << txData_;
-    emit txLine(txData_);
+    // The analyzer line's entries: STX, then an ESC entry before each stuffed
+    // byte and the byte's own value, then ETX.
+    txEntries_.clear();
+    txEntries_.push_back(STX);
+    const auto entry = [this](std::uint8_t b) {
+        if (NeedsStuffing(b)) txEntries_.push_back(ESC);
+        txEntries_.push_back(b);
+    };
+    entry(address);
+    for (std::size_t i = 0; i <= n; ++i) entry(txBuffer_[i]);
+    txEntries_.push_back(ETX);
+    txDataStale_ = true;
+    if (lcLinkFrames().isDebugEnabled()) qCDebug(lcLinkFrames).noquote() << "TX" << TXData();
+    emit txFrame();
+    if (isSignalConnected(QMetaMethod::fromSignal(&Link::txLine))) emit txLine(TXData());
     if (!timer4_.isActive()) timer4_.start();
     jogControl_ = ClearBit(ClearBit(jogControl_, 1), 0);
     frameTrigger_.Fire(true);
+}
+
+const QString& Link::TXData() const {
+    if (std::exchange(txDataStale_, false)) txData_ = AnalyzerText(txEntries_, false);
+    return txData_;
+}
+
+const QString& Link::RXData() const {
+    if (std::exchange(rxDataStale_, false)) rxData_ = AnalyzerText(rxEntries_, true);
+    return rxData_;
 }
 
 void Link::ShowPicture(LinkPicture picture) {
@@ -327,9 +351,14 @@ void Link::ReceiveReply() {
     if (r.hasRxLine) {
         if (r.address < 100) emit receivingId(r.address);
         rxCount_ = r.stored;
-        rxData_ = QString::fromStdString(FormatRxLine(r.address, std::span(rxBuffer_.data(), r.stored)));
-        qCDebug(lcLinkFrames).noquote() << "RX" << rxData_;
-        emit rxLine(rxData_);
+        rxEntries_.clear();
+        rxEntries_.push_back(ACK);
+        rxEntries_.push_back(r.address);
+        rxEntries_.insert(rxEntries_.end(), rxBuffer_.begin(), rxBuffer_.begin() + std::ptrdiff_t(r.stored));
+        rxDataStale_ = true;
+        if (lcLinkFrames().isDebugEnabled()) qCDebug(lcLinkFrames).noquote() << "RX" << RXData();
+        emit rxFrame();
+        if (isSignalConnected(QMetaMethod::fromSignal(&Link::rxLine))) emit rxLine(RXData());
     }
     switch (r.status) {
     case ReplyStatus::Good:

@@ -114,9 +114,14 @@ public:
     std::size_t RxCount() const { return rxCount_; }
     // How the link judged the reply it read last (known before rxLine is emitted).
     ReplyStatus LastReplyStatus() const { return lastReplyStatus_; }
-    // Analyzer lines of the last frame sent and received.
-    const QString& TXData() const { return txData_; }
-    const QString& RXData() const { return rxData_; }
+    // The byte entries of the analyzer lines of the last frame sent and received
+    // (a TX line has an ESC entry before every stuffed byte; an RX line has
+    // none). Valid until the next frame in the same direction.
+    std::span<const std::uint8_t> TxEntries() const { return txEntries_; }
+    std::span<const std::uint8_t> RxEntries() const { return rxEntries_; }
+    // The same lines as text, formatted when first asked for.
+    const QString& TXData() const;
+    const QString& RXData() const;
     LinkPicture Picture() const { return picture_; }
     // Received bytes dropped because no ETX came before the port's buffer filled.
     std::uint64_t DroppedBytes() const { return port_.DroppedBytes(); }
@@ -321,6 +326,11 @@ signals:
     void pictureChanged(kvx::LinkPicture picture);
     // The address of a replying unit below 100.
     void receivingId(int address);
+    // A frame was written / a reply got past its ACK and address: its entries
+    // are TxEntries() / RxEntries().
+    void txFrame();
+    void rxFrame();
+    // The same as analyzer text; formatted only while something listens.
     void txLine(const QString& line);
     void rxLine(const QString& line);
     // After every good reply, whatever its code.
@@ -374,8 +384,12 @@ private:
     FrameBuffer rxBuffer_{};
     std::size_t rxCount_ = 0;
     ReplyStatus lastReplyStatus_ = ReplyStatus::NothingWaiting;
-    QString txData_;
-    QString rxData_;
+    std::vector<std::uint8_t> txEntries_;
+    std::vector<std::uint8_t> rxEntries_;
+    mutable QString txData_;
+    mutable QString rxData_;
+    mutable bool txDataStale_ = false;
+    mutable bool rxDataStale_ = false;
     LinkPicture picture_ = LinkPicture::None;
     bool exiting_ = false;
 

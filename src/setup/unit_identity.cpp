@@ -32,8 +32,12 @@ UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
     : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
     BuildPanel(ctx.sections.Get(Section::PanelIdentity), ctx.sections.Get(Section::PanelFaultReset));
     BuildPage(ctx.sections.Get(Section::Identity));
-    connect(&link_, &Link::receivingId, this,
-            [this](int id) { label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id)); });
+    // Every reply names its unit; the caption is made and set only when that changes.
+    connect(&link_, &Link::receivingId, this, [this](int id) {
+        if (id == shownId_) return;
+        shownId_ = id;
+        label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id));
+    });
     route_ = link_.Route({C::CmdUnitId, C::CmdCommTimeout, C::CmdHeater, C::CmdFirmwareRev},
                          [this](std::span<const std::uint8_t> reply) {
                              switch (reply[0]) {

@@ -6,6 +6,8 @@
 
 #include "codec/byte_utils.h"
 #include "link/link.h"
+
+#include <random>
 #include "support/fake_serial_port.h"
 
 using namespace kvx;
@@ -94,6 +96,43 @@ private slots:
         f.link.PollTick();
         QCOMPARE(f.polls, 1);
         QCOMPARE(f.link.TXData(), QString("02 01 31 00 00 00 00 00 00 00 30 03"));
+    }
+
+    // The analyzer lines the link keeps as bytes read, as text, exactly as the
+    // codec's line formatter writes them: for random payloads to every address
+    // (stuffed ones too), sent and answered, with the listeners of the text
+    // signals given the same text.
+    void analyzerLinesMatchTheFormatter() {
+        Fixture f;
+        QStringList txLines, rxLines;
+        QObject::connect(&f.link, &Link::txLine, [&txLines](const QString& l) { txLines << l; });
+        QObject::connect(&f.link, &Link::rxLine, [&rxLines](const QString& l) { rxLines << l; });
+        std::mt19937 rng(3);
+        for (int i = 0; i < 300; ++i) {
+            const auto address = std::uint8_t(i % 7 == 0 ? rng() % 8 : rng() % 256);
+            f.link.SetUnitId(address);
+            Bytes payload(1 + rng() % 40);
+            for (auto& b : payload) b = std::uint8_t(rng() % 5 == 0 ? 0x02 + rng() % 26 : rng());
+            payload[0] = 0x85;
+            f.link.SendCommand(payload);
+            f.link.PollTick();
+            Bytes withLrc = payload;
+            withLrc.push_back(Calc_LRC(address, payload));
+            const QString tx = QString::fromStdString(FormatTxLine(address, withLrc));
+            QCOMPARE(f.link.TXData(), tx);
+            QCOMPARE(txLines.last(), tx);
+            Bytes entries;
+            for (const QString& e : tx.split(QLatin1Char(' '))) entries.push_back(std::uint8_t(e.toInt(nullptr, 16)));
+            QCOMPARE(Bytes(f.link.TxEntries().begin(), f.link.TxEntries().end()), entries);
+            f.port.Inject(EncodeFrame(ACK, address, address, payload));
+            Bytes stored = withLrc;
+            stored.push_back(ETX);
+            const QString rx = QString::fromStdString(FormatRxLine(address, stored));
+            QCOMPARE(f.link.RXData(), rx);
+            QCOMPARE(rxLines.last(), rx);
+        }
+        QCOMPARE(txLines.size(), 300);
+        QCOMPARE(rxLines.size(), 300);
     }
 
     void addressOverrideIsUsedOnce() {
