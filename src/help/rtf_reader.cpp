@@ -43,9 +43,7 @@ struct Picture {
     enum class Kind : std::uint8_t { Other, Png, Jpeg } kind = Kind::Other;
     QByteArray data;
     int nibble = -1;  // the high half of a byte whose low half is still to come
-    int width = 0;    // \picw, \pich: the picture's own size (pixels for PNG and JPEG)
-    int height = 0;
-    int goalWidth = 0;  // \picwgoal, \pichgoal: the size to show, in twips
+    int goalWidth = 0;  // \picwgoal, \pichgoal: the size to show, in twips (none: the picture's own)
     int goalHeight = 0;
     int scaleX = 100;  // per cent
     int scaleY = 100;
@@ -418,8 +416,6 @@ private:
         else if (n == "jpegblip") picture_.kind = Picture::Kind::Jpeg;
         else if (n == "emfblip" || n == "wmetafile" || n == "macpict" || n == "dibitmap" || n == "wbitmap")
             picture_.kind = Picture::Kind::Other;
-        else if (n == "picw") picture_.width = v;
-        else if (n == "pich") picture_.height = v;
         else if (n == "picwgoal") picture_.goalWidth = v;
         else if (n == "pichgoal") picture_.goalHeight = v;
         else if (n == "picscalex") picture_.scaleX = std::clamp(w.param, 1, 1000);

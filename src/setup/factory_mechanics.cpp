@@ -121,8 +121,9 @@ void FactoryMechanics::BuildAlignment(QWidget* group) {
                          QStringLiteral("Factory Encoder Alignment, Be Sure Pan is Centered"));
     label39_ = setup::MakeLabel(group, "Label39", QString());
     label40_ = setup::MakeLabel(group, "Label40", QString());
-    label39_->setAccessibleName(QStringLiteral("Alignment result, first value"));
-    label40_->setAccessibleName(QStringLiteral("Alignment result, second value"));
+    // They read as the results; what they are, is their description.
+    label39_->setAccessibleDescription(QStringLiteral("Alignment result, first value"));
+    label40_->setAccessibleDescription(QStringLiteral("Alignment result, second value"));
     grid->addWidget(initEncBut_, 0, 0);
     // The results say what they are: the captions sit beside them.
     grid->addWidget(setup::MakeLabel(group, nullptr, QStringLiteral("Result:")), 0, 1);
