@@ -4,16 +4,19 @@
 // "Restore To Unit..." asks, writes it back and shows that it took. "Find
 // Units" lists exactly the units on the line, and picking one starts with it.
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
+#include "fleet/factory_password.h"
 #include "fleet/unit_settings.h"
 #include "support/hand.h"
 #include "support/window_rig.h"
 #include "ui/main_window.h"
 #include "ui/unit_files.h"
+#include "wire/setup_wire.h"
 
 using namespace kvx;
 using namespace kvx::test;
@@ -81,6 +84,11 @@ private slots:
         QVERIFY2(written.startsWith(QStringLiteral("1 difference between unit.json and the unit\n")), qPrintable(written));
         QVERIFY(written.contains(QStringLiteral("* setup.commTimeout")));
 
+        // A factory setting changed too: it waits for the factory page.
+        const int panMin = rig.Unit().Model().Setup().MinStepRate(0);
+        rig.window->link().SendCommand(setup::StepRatesRequest(0xA1, {panMin + 133, 7777}));
+        QTRY_COMPARE_WITH_TIMEOUT(int(rig.Unit().Model().Setup().MinStepRate(0)), panMin + 133, 3000);
+
         // Restored after the operator says yes.
         rig.messages.answer = true;
         QVERIFY(rig.ClickMenu("MenuUnit", "MenuRestoreToUnit"));
@@ -93,7 +101,28 @@ private slots:
         QVERIFY(!rig.messages.boxes.isEmpty());
         QCOMPARE(rig.messages.boxes.last().title, QStringLiteral("Restore To Unit"));
         QCOMPARE(int(rig.Unit().Model().Setup().CommTimeoutSeconds()), timeout);
-        QVERIFY2(rig.Text(QStringLiteral("ComparisonSummary")).startsWith(QStringLiteral("1 frames written. 1 settings took, 0 did not")),
+        QVERIFY2(rig.Text(QStringLiteral("ComparisonSummary")).startsWith(QStringLiteral("1 frames written. 1 settings took, 0 did not, 0 unanswered, 2 not written")),
+                 qPrintable(rig.Text(QStringLiteral("ComparisonSummary"))));
+        QCOMPARE(int(rig.Unit().Model().Setup().MinStepRate(0)), panMin + 133);
+        auto* results = rig.Find<QTableWidget>(QStringLiteral("ComparisonTable"));
+        QCOMPARE(results->item(0, 0)->toolTip(), QStringLiteral("stepRates.panMin"));
+        QVERIFY2(results->item(0, 3)->text().contains(QStringLiteral("the factory page is locked")),
+                 qPrintable(results->item(0, 3)->text()));
+
+        // Unlocked by hand, the same restore writes the step rates.
+        auto* pass = rig.Find<QLineEdit>(QStringLiteral("PassText"));
+        QVERIFY(rig.Show());
+        QVERIFY(ClickPageOf(pass));
+        QVERIFY(TypeKeys(pass, setup::FactoryPassword()));
+        QVERIFY(rig.Click(QStringLiteral("PassEntBut")));
+        QVERIFY(rig.Find(QStringLiteral("PassFrame"))->isHidden());
+        QVERIFY(rig.ClickMenu("MenuUnit", "MenuRestoreToUnit"));
+        QVERIFY(ChooseFile(rig, "UnitSettingsOpenDialog", path));
+        QVERIFY(finished.wait(20000));
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(int(rig.Unit().Model().Setup().MinStepRate(0)), panMin);
+        QVERIFY2(rig.Text(QStringLiteral("ComparisonSummary")).startsWith(QStringLiteral("1 frames written. 2 settings took, 0 did not")),
                  qPrintable(rig.Text(QStringLiteral("ComparisonSummary"))));
     }
 
