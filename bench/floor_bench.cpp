@@ -238,6 +238,9 @@ int main(int argc, char* argv[]) {
     const long e = MemoryOf(QStringLiteral("empty Qt Widgets window"), empty, {}, false, &emptyMap);
     PrintTop(emptyMap, 8);
     const long eng = MemoryOf(QStringLiteral("empty window, QT_NO_GLIB=1"), empty, {}, true, &emptyNoGlibMap);
+    QMap<QString, long> bigMap;
+    const long eb = MemoryOf(QStringLiteral("empty window, QT_NO_GLIB=1, kvx400's size"), empty,
+                             {QStringLiteral("--size"), QStringLiteral("1180x820")}, true, &bigMap);
     const long ei = MemoryOf(QStringLiteral("empty window with the SVG icon"), empty, {QStringLiteral("--icon"), icon},
                              false, &iconMap);
     std::printf("      the SVG icon engine's share: %+.2f MB (", double(ei - e) / 1024.0);
@@ -246,17 +249,21 @@ int main(int argc, char* argv[]) {
     std::printf(")\n");
     const long off = MemoryOf(QStringLiteral("kvx400, offline"), kvx400, {}, false, &offlineMap);
     PrintTop(offlineMap, 10);
-    std::printf("      kvx400 offline minus the empty window (QT_NO_GLIB=1), by mapping (> 0.1 MB):\n");
+    std::printf("      kvx400 offline minus the empty window of its size (QT_NO_GLIB=1), by mapping (> 0.1 MB):\n");
     {
         std::vector<std::pair<long, QString>> d;
         QMap<QString, long> keys = offlineMap;
-        for (auto it = emptyNoGlibMap.begin(); it != emptyNoGlibMap.end(); ++it) keys[it.key()];
+        for (auto it = bigMap.begin(); it != bigMap.end(); ++it) keys[it.key()];
         for (auto it = keys.begin(); it != keys.end(); ++it) {
-            const long diff = offlineMap.value(it.key()) - emptyNoGlibMap.value(it.key());
+            const long diff = offlineMap.value(it.key()) - bigMap.value(it.key());
             if (std::abs(diff) > 100) d.emplace_back(diff, it.key());
         }
         std::sort(d.rbegin(), d.rend());
         for (const auto& [kb, name] : d) std::printf("      %+7.2f MB  %s\n", double(kb) / 1024.0, qPrintable(name));
+    }
+    if (!before.isEmpty()) {
+        QMap<QString, long> beforeMap;
+        MemoryOf(QStringLiteral("earlier kvx400, offline"), before, {}, false, &beforeMap);
     }
     long onlineKb = 0;
     {
@@ -269,9 +276,9 @@ int main(int argc, char* argv[]) {
                     line.replies);
     }
     std::printf("  kvx400 over the empty window: offline %+.2f MB, online %+.2f MB (Qt defaults); "
-                "%+.2f / %+.2f MB against QT_NO_GLIB=1\n",
+                "%+.2f / %+.2f MB against QT_NO_GLIB=1; %+.2f / %+.2f MB against the window of its size\n",
                 double(off - e) / 1024.0, double(onlineKb - e) / 1024.0, double(off - eng) / 1024.0,
-                double(onlineKb - eng) / 1024.0);
+                double(onlineKb - eng) / 1024.0, double(off - eb) / 1024.0, double(onlineKb - eb) / 1024.0);
 
     std::printf("\n2. CPU online, %d s each, %% of one core (wake-ups a second)\n", seconds);
     const Cpu ours = OnlineCpu(kvx400, seconds, false, nullptr);
