@@ -5,7 +5,8 @@
 #   install-deps.sh fuzz        ... and build the fuzz targets (clang, libFuzzer)
 #   install-deps.sh screenshot  ... and take the screenshots of docs/
 #   install-deps.sh deb         ... and build and check the Debian package
-# ser2net serves the virtual unit's line over TCP in the end-to-end tests of
+# fonts-dejavu-core: the faces the layout tests measure with, whatever the
+# machine has. ser2net serves the virtual unit's line over TCP in the end-to-end tests of
 # units behind a serial device server. Several may be given. Does nothing (and asks for no privileges) when every
 # package is already present. With --list first, prints the packages of the
 # jobs, one a line, and installs nothing.
@@ -16,7 +17,8 @@ run=(build-essential cmake pkg-config
      qcoro-qt6-dev libgl-dev libqt6svg6)
 test=(ccache python3
       xvfb xauth appstream desktop-file-utils man-db
-      dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net)
+      dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net
+      fonts-dejavu-core)
 fuzz=(clang libclang-rt-14-dev)
 screenshot=(xvfb xauth x11-utils imagemagick xdotool)
 deb=(debhelper lintian)
