@@ -59,20 +59,24 @@ void MoveMonitor::Build(QWidget* section) {
     captions->setContentsMargins(textMargin, 0, 0, 0);
     captions->setSpacing(0);
     const QFontMetrics metrics(fixed);
-    // Each caption reaches from the one before it to the end of its field, so the
-    // gap between the fields is its room too; measured from the line's start,
-    // so that rounding does not add up along it.
+    // Each caption is as wide as its field, on two lines ("Pan" over "Des"), so
+    // that neighbours never run together ("Tilt Diff" is wider than its field);
+    // the edges are measured from the line's start, so that rounding does not
+    // add up along it.
     auto x = [&](int chars) { return metrics.horizontalAdvance(QString(chars, u'0')); };
     const int gaps[] = {0, 1, 1, 2, 1, 1};
-    int chars = 0;  // where the next field ends
+    int chars = 0;  // where the previous field ends
     for (int i = 0; i < 6; ++i) {
-        const int from = x(chars);
-        chars += gaps[i] + kMoveFieldWidth;
-        auto* caption = new QLabel(QString::fromLatin1(kColumns[i]), section);
+        if (gaps[i] > 0) captions->addSpacing(x(chars + gaps[i]) - x(chars));
+        chars += gaps[i];
+        const QString text = QString::fromLatin1(kColumns[i]);
+        auto* caption = new QLabel(QString(text).replace(u' ', u'\n'), section);
+        caption->setAccessibleName(text);
         caption->setFont(fixed);
         caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-        caption->setFixedWidth(x(chars) - from);
-        captions->addWidget(caption);
+        caption->setFixedWidth(x(chars + kMoveFieldWidth) - x(chars));
+        captions->addWidget(caption, 0, Qt::AlignBottom);
+        chars += kMoveFieldWidth;
     }
     captions->addStretch(1);
     column->addLayout(captions);

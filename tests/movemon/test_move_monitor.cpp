@@ -58,7 +58,8 @@ private slots:
     }
 
     // Each caption is one label, right-aligned and ending where its field of the
-    // list's lines ends (characters 8, 17, 26, 36, 45 and 54), in the list's font.
+    // list's lines ends (characters 8, 17, 26, 36, 45 and 54), in the list's font,
+    // no wider than its field, so that neighbours do not run together.
     void captionsStandOverTheirColumns() {
         Fixture f;
         f.section.resize(700, 500);
@@ -80,18 +81,23 @@ private slots:
         for (const auto& c : columns) {
             const QList<QLabel*> found = f.section.findChildren<QLabel*>();
             const auto it = std::find_if(found.begin(), found.end(),
-                                         [&](const QLabel* l) { return l->text() == QLatin1String(c.caption); });
+                                         [&](const QLabel* l) { return l->text().simplified() == QLatin1String(c.caption); });
             QVERIFY2(it != found.end(), c.caption);
             const QLabel* label = *it;
             QCOMPARE(label->font(), f.List()->font());
             QVERIFY2(label->alignment() & Qt::AlignRight, c.caption);
+            QCOMPARE(label->accessibleName(), QString::fromLatin1(c.caption));
+            QVERIFY2(label->width() <= metrics.horizontalAdvance(QString(8, u'0')) + 1, c.caption);
             const int right = label->mapTo(&f.section, QPoint(label->width(), 0)).x();
             const int fieldEnd = textLeft + metrics.horizontalAdvance(QString(c.end, u'0'));
             QVERIFY2(std::abs(right - fieldEnd) <= 1,
                      qPrintable(QStringLiteral("%1 ends at %2, its field at %3").arg(c.caption).arg(right).arg(fieldEnd)));
             // Above the list, whole.
             QVERIFY2(label->mapTo(&f.section, QPoint(0, label->height())).y() <= f.List()->geometry().top(), c.caption);
-            QVERIFY2(label->width() >= label->sizeHint().width(), c.caption);
+            // Whole: every line within the caption's width, all of them within its height.
+            const QStringList lines = label->text().split(u'\n');
+            for (const QString& line : lines) QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), c.caption);
+            QVERIFY2(int(lines.size()) * metrics.lineSpacing() <= label->height(), c.caption);
         }
     }
 
