@@ -20,7 +20,7 @@ test=(ccache python3
       dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net
       fonts-dejavu-core)
 fuzz=(clang libclang-rt-14-dev)
-screenshot=(xvfb xauth x11-utils imagemagick xdotool)
+screenshot=(xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core)
 deb=(debhelper lintian)
 
 list=0

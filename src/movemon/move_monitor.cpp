@@ -49,6 +49,9 @@ void MoveMonitor::Build(QWidget* section) {
     moveList_->setToolTip(QStringLiteral("One line per finished move: destination, position reached, difference"));
     moveList_->setAccessibleDescription(moveList_->toolTip());
     moveList_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kMoveLineLength + 4, u'0')));
+    // As wide as its lines and a scroll bar beside them, however wide the page.
+    moveList_->setMaximumWidth(moveList_->minimumWidth() +
+                               moveList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveList_));
     moveList_->setMinimumHeight(20 * QFontMetrics(fixed).lineSpacing());
 
     // One caption over each column, right-aligned over its 8-character field

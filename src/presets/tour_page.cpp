@@ -49,6 +49,8 @@ QListWidget* List(QWidget* parent, const char* name, const QString& accessibleNa
     const int frame = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
     const QFontMetrics metrics(l->font());
     l->setMinimumWidth(metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + frame);
+    // As wide as its lines, however wide the page.
+    l->setMaximumWidth(l->minimumWidth());
     l->setMinimumHeight((metrics.height() + 1) * kRowsInView + 2 * l->frameWidth());
     return l;
 }
@@ -268,8 +270,9 @@ TourPage BuildTourPage(QWidget* section) {
     top->addStretch(1);
     column->addLayout(top);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(BuildTourList(section, p), 2);
-    lists->addWidget(BuildPresetList(section, p), 3);
+    lists->addWidget(BuildTourList(section, p));
+    lists->addWidget(BuildPresetList(section, p));
+    lists->addStretch(1);
     column->addLayout(lists, 1);
     column->addWidget(BuildButtons(section, p));
     return p;
