@@ -94,7 +94,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption device(
         QStringLiteral("device"),
         QStringLiteral("Open PATH for port COMn (n = 1..8). May be given once per port. Without it "
-                       "COMn opens $KVX400_COMn, else /dev/ttyS<n-1>. PATH may be a unit behind a serial "
+                       "COMn opens $KVX400_COMn, else the device last picked for it in the Port menu, else "
+                       "/dev/ttyS<n-1>. PATH may be a unit behind a serial "
                        "device server: tcp://HOST:PORT (raw TCP) or rfc2217://HOST:PORT (the Baud menu's "
                        "rate is set on the remote port)."),
         QStringLiteral("COMn=PATH"));

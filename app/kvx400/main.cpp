@@ -1,9 +1,7 @@
 // kvx400: remote control and commissioning of a pan/tilt unit on a serial line.
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -16,6 +14,7 @@
 #include "app/common/termination_signals.h"
 #include "app/kvx400/command_line.h"
 #include "app/kvx400/display_check.h"
+#include "link/serial_device_watch.h"
 #include "net/device_port.h"
 #include "sim/pty_host.h"
 #include "status/settings_place.h"
@@ -24,30 +23,16 @@
 
 namespace {
 
-// One line per device: its path, what the system says it is, and its stable
-// /dev/serial/by-id name (which survives re-plugging a USB adapter).
+// One line per device: its node, what the system says it is (description,
+// manufacturer, serial number, VID:PID), and its stable /dev/serial/by-id name
+// (which survives re-plugging a USB adapter); those with such a name first.
 void PrintDevices() {
-    const auto ports = QSerialPortInfo::availablePorts();
-    if (ports.isEmpty()) {
+    const auto devices = kvx::SystemSerialDevices();
+    if (devices.empty()) {
         std::printf("No serial devices found.\n");
         return;
     }
-    const auto links = QDir(QStringLiteral("/dev/serial/by-id"))
-                           .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const auto& port : ports) {
-        QStringList fields{port.systemLocation(),
-                           port.description().isEmpty() ? QStringLiteral("(no description)") : port.description()};
-        if (!port.manufacturer().isEmpty()) fields << port.manufacturer();
-        if (!port.serialNumber().isEmpty()) fields << QStringLiteral("serial ") + port.serialNumber();
-        if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-            fields << QStringLiteral("%1:%2")
-                          .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                          .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
-        for (const auto& link : links)
-            if (link.canonicalFilePath() == QFileInfo(port.systemLocation()).canonicalFilePath())
-                fields << link.absoluteFilePath();
-        std::printf("%s\n", qPrintable(fields.join(QLatin1Char('\t'))));
-    }
+    for (const auto& device : devices) std::printf("%s\n", qPrintable(device.ListLine()));
 }
 
 }  // namespace
@@ -102,9 +87,12 @@ int main(int argc, char* argv[]) {
     kvx::MainWindow window(port, line.devices, messages, settings.path);
     window.NoteSettingsPlace(settings.note);
     QApplication::setWindowIcon(window.windowIcon());
-    // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf).
+    // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf),
+    // and the devices picked in the Port menu.
     QSettings geometry;
     window.SetGeometryStore(&geometry);
+    window.SetDeviceStore(&geometry);
+    window.PortDevices().SetWatch(std::make_unique<kvx::SerialDeviceWatch>());
     shown = &window;
     window.Shared().ProcedureBoundMs = line.procedureBoundMs;
     window.show();

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "analyzer/history_list_accessible.h"
 #include "analyzer/history_model.h"
+#include "widgets/row_table_accessible.h"
 #include "widgets/controls.h"
 
 namespace kvx {
@@ -67,6 +69,9 @@ HistoryList::HistoryList(HistoryModel& model, QWidget* parent) : QAbstractScroll
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
     UpdateRanges();
+    // Assistive technology reads the rows as a table of the model's columns.
+    InstallHistoryListAccessibility();
+    ReportModelChanges(this, &model_);
 }
 
 void HistoryList::SetHeading(const QString& heading) {
@@ -82,6 +87,14 @@ void HistoryList::PlaceHeading() {
     const QRect v = viewport()->geometry();
     headingStrip_->setGeometry(v.left(), v.top() - h, v.width(), h);
     headingStrip_->update();
+}
+
+QRect HistoryList::RowRect(int row) const {
+    return QRect(0, (row - FirstVisibleRow()) * RowHeight(), viewport()->width(), RowHeight());
+}
+
+int HistoryList::TextX(int chars) const {
+    return kTextX - horizontalScrollBar()->value() + fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars;
 }
 
 int HistoryList::RowHeight() const { return fontMetrics().height() + 2; }

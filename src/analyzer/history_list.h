@@ -35,6 +35,11 @@ public:
     int VisibleRows() const;
     bool AtEnd() const;
     void ScrollToEnd();
+    HistoryModel& Model() const { return model_; }
+    // Where a row is drawn, in the viewport's coordinates (outside it when not in view).
+    QRect RowRect(int row) const;
+    // The x where a text column starts, in the viewport's coordinates.
+    int TextX(int chars) const;
 
 signals:
     void currentChanged(int row);

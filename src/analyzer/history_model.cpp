@@ -50,6 +50,14 @@ QString HistoryModel::LineText(const FrameRecord& r) {
     return JoinFixed([&r](int c) { return CellText(r, c); });
 }
 
+int HistoryModel::FieldStart(int column) {
+    int start = 0;
+    for (int c = 0; c < column && c < ColumnCount; ++c) start += kTextWidths[c] + 2;
+    return start;
+}
+
+int HistoryModel::FieldWidth(int column) { return column >= 0 && column < ColumnCount ? kTextWidths[column] : 0; }
+
 QString HistoryModel::HeaderLine() {
     return JoinFixed([](int c) { return QString::fromLatin1(kHeaders[c]); });
 }

@@ -52,6 +52,10 @@ public:
     std::uint64_t SeqOfRow(int row) const { return rows_[std::size_t(row)]; }
 
     static QString CellText(const FrameRecord& r, int column);
+    // Where a column's field starts in LineText(), in characters, and how wide it
+    // is (0: to the end of the line).
+    static int FieldStart(int column);
+    static int FieldWidth(int column);
     static QString LineText(const FrameRecord& r);
     static QString HeaderLine();
 

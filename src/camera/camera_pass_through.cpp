@@ -74,12 +74,16 @@ QGroupBox* CameraPassThrough::BuildCamera(int i, QWidget* parent) {
     c.AscOp1 = new QRadioButton(QStringLiteral("ASCII"), c.FormatFrame1);
     c.AscOp1->setObjectName(Indexed("AscOp1", i));
     c.AscOp1->setToolTip(QStringLiteral("Data In The TX Box Will Be Parsed and Sent As ASCII (Text) Data"));
+    // Both cameras' groups have the same captions; the names say whose they are.
+    c.HexOp1->setAccessibleName("Cam " + n + " Hex");
+    c.AscOp1->setAccessibleName("Cam " + n + " ASCII");
     formats->addWidget(c.HexOp1);
     formats->addWidget(c.AscOp1);
 
     c.CRCheck = new QCheckBox(QStringLiteral("CR"), c.group);
     c.CRCheck->setObjectName(Indexed("CRCheck", i));
     c.CRCheck->setToolTip(QStringLiteral("Append A Carriage Return To A Transmitted ASCII Command"));
+    c.CRCheck->setAccessibleName("Cam " + n + " CR");
 
     c.SendBut = Button(c.group, Indexed("SendBut", i), "TX " + n, QStringLiteral("Parse And Send The TX String"));
 

@@ -64,6 +64,7 @@ void LensConfiguration::Build(QWidget* section) {
         for (const auto& [bit, caption] : kLensBits) {
             auto* box = new QCheckBox(QString::fromLatin1(caption), frame);
             box->setObjectName(QStringLiteral("Lens%1Check(%2)").arg(i + 1).arg(bit));
+            box->setAccessibleName(QStringLiteral("Cam %1 %2").arg(i + 1).arg(QString::fromLatin1(caption)));
             box->setToolTip(i == 0 ? QStringLiteral("Click To Set Or Clear Then Press Set")
                                    : QStringLiteral("Click To Set Or Clear For Cam 2 Then Press Set"));
             lensCheck_[at][std::size_t(bit)] = box;

@@ -82,6 +82,7 @@ QGroupBox* OsdSettings::BuildAngleFrame(QWidget* parent) {
     g->addWidget(angSgnCheck_, 1, 0, 1, 3);
     angLineScroll_ = LineScroll("AngLineScroll", "Label8(18)", QStringLiteral("Angle display line"), frame, g, 2);
     auto* store = Button(frame, "AngStorBut", QStringLiteral("Save As Initial"));
+    store->setAccessibleName(QStringLiteral("Save As Initial angle display"));
     g->addWidget(store, 3, 0, 1, 3);
     for (QCheckBox* b : {angDisCheck_, angSgnCheck_}) connect(b, &QCheckBox::toggled, this, [this] { SendAngle(false); });
     connect(angLineScroll_, &QScrollBar::valueChanged, this, [this] { SendAngle(false); });
@@ -96,6 +97,7 @@ QGroupBox* OsdSettings::BuildNameFrame(QWidget* parent) {
     g->addWidget(numDisCheck_, 0, 0, 1, 3);
     numLineScroll_ = LineScroll("NumLineScroll", "Label8(19)", QStringLiteral("ID/name display line"), frame, g, 1);
     auto* store = Button(frame, "NameStoreBut", QStringLiteral("Save As Initial"));
+    store->setAccessibleName(QStringLiteral("Save As Initial ID/name display"));
     g->addWidget(store, 2, 0, 1, 3);
     connect(numDisCheck_, &QCheckBox::toggled, this, [this] { SendName(false); });
     connect(numLineScroll_, &QScrollBar::valueChanged, this, [this] { SendName(false); });

@@ -189,6 +189,7 @@ void VideoConfiguration::BuildCameraPageChecks(QWidget* section) {
     camera2RowLabel_ = f.rowLabels[1];
     for (int i = 0; i < 2; ++i) {
         auto* power = Named(new QCheckBox(QStringLiteral("Power On"), f.frame), Indexed("CamPwrCheck", i));
+        power->setAccessibleName(QStringLiteral("Cam %1 Power On").arg(i + 1));
         camPwrCheck_[std::size_t(i)] = power;
         f.grid->addWidget(power, kCamera1 + i, kPower);
         connect(power, &QCheckBox::toggled, this, [this] {
@@ -201,6 +202,7 @@ void VideoConfiguration::BuildCameraPageChecks(QWidget* section) {
     for (int k = 0; k < 4; ++k) {
         auto* aux = Named(new QCheckBox(k % 2 ? QStringLiteral("Aux 2") : QStringLiteral("Aux 1"), f.frame),
                           Indexed("AuxCheck", k));
+        aux->setAccessibleName(QStringLiteral("Cam %1 %2").arg(k / 2 + 1).arg(aux->text()));
         auxCheck_[std::size_t(k)] = aux;
         f.grid->addWidget(aux, kCamera1 + k / 2, k % 2 ? kAux2 : kAux1);
         // The byte is rebuilt from the four boxes every time.

@@ -81,11 +81,15 @@ bool HelpViewer::Show(const QString& fileName, const QString& caption) {
                                          "the same directory as your application."));
         return false;
     }
+    ShowDocument(std::move(doc), caption);
+    return true;
+}
+
+void HelpViewer::ShowDocument(std::unique_ptr<QTextDocument> doc, const QString& caption) {
     if (!helpBox_) helpBox_ = new HelpBox;
     helpBox_->SetDocument(doc.release());
     helpBox_->setWindowTitle(caption);
     ShowAbove(*helpBox_, window_);
-    return true;
 }
 
 }  // namespace kvx

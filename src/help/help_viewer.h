@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "widgets/help_files.h"
 
 class QPushButton;
@@ -43,6 +45,8 @@ public:
     ~HelpViewer() override;
 
     bool Show(const QString& fileName, const QString& caption) override;
+    // Shows a page the program makes itself (the keys) in the same window.
+    void ShowDocument(std::unique_ptr<QTextDocument> doc, const QString& caption);
 
     // Where a help file named without a folder is looked up: the user's data
     // folder, then the program's own, then the system's (ProgramDataFile()),

@@ -1,9 +1,14 @@
 #include "help/rtf_reader.h"
 
+#include "help/rtf_code_pages.h"
 #include "help/rtf_state.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +35,22 @@ struct Word {
     bool hasParam = false;
     int param = 0;
     bool Off() const { return hasParam && param == 0; }
+};
+
+// A \pict group being read: its kind, its data (hexadecimal digits or \bin
+// bytes) and the size it asks to be shown at.
+struct Picture {
+    enum class Kind : std::uint8_t { Other, Png, Jpeg } kind = Kind::Other;
+    QByteArray data;
+    int nibble = -1;  // the high half of a byte whose low half is still to come
+    int width = 0;    // \picw, \pich: the picture's own size (pixels for PNG and JPEG)
+    int height = 0;
+    int goalWidth = 0;  // \picwgoal, \pichgoal: the size to show, in twips
+    int goalHeight = 0;
+    int scaleX = 100;  // per cent
+    int scaleY = 100;
+    bool hidden = false;
+    std::size_t depth = 0;  // the group count at which the \pict group closes
 };
 
 class Parser {
@@ -64,6 +85,7 @@ private:
 
     void Step() {
         const std::uint8_t c = Byte(pos_++);
+        if (c != '\\') starred_ = false;
         switch (c) {
         case '{':
             skip_ = 0;
@@ -76,6 +98,7 @@ private:
         case '}':
             skip_ = 0;
             if (Cur().dest == Dest::FontTable) CommitFont();
+            if (Cur().dest == Dest::Picture && groups_.size() == picture_.depth) ShowPicture();
             groups_.pop_back();
             if (groups_.size() <= 1) done_ = true;  // the document's own group closed
             return;
@@ -83,7 +106,10 @@ private:
         case '\r':
         case '\n': return;
         case '\t': Text(u'\t'); return;
-        default: Text(FromCp1252(c)); return;
+        default:
+            if (Cur().dest == Dest::Picture) return PictureDigit(c);
+            if (c < 0x80) return Text(char16_t(c));
+            return CodePageByte(c);
         }
     }
 
@@ -98,12 +124,18 @@ private:
             return;
         }
         ++pos_;
+        if (c != '*') starred_ = false;
         switch (c) {
         case '\\':
         case '{':
         case '}': Text(char16_t(c)); return;
         case '\'': HexByte(); return;
-        case '*': Cur().dest = Dest::Skip; return;
+        case '*':
+            // An ignorable destination: skipped unless the word is one this reader shows.
+            starred_ = true;
+            starredDest_ = Cur().dest;
+            Cur().dest = Dest::Skip;
+            return;
         case '~': Text(u'\u00A0'); return;
         case '_': Text(u'\u2011'); return;
         case '\r':
@@ -144,7 +176,20 @@ private:
         const int lo = HexDigit(Byte(pos_ + 1));
         if (hi < 0 || lo < 0) return;  // not an escape after all; the bytes are read as text
         pos_ += 2;
-        Text(FromCp1252(std::uint8_t(hi << 4 | lo)));
+        if (Cur().dest == Dest::Picture) return;  // pictures are hexadecimal digits, not escapes
+        CodePageByte(std::uint8_t(hi << 4 | lo));
+    }
+
+    // A byte in the code page of the current font, or of the document.
+    void CodePageByte(std::uint8_t b) {
+        if (skip_ > 0) {  // a \uN fallback counts bytes
+            --skip_;
+            return;
+        }
+        if (Cur().dest == Dest::Skip) return;
+        const auto font = fontCodePages_.find(Cur().ch.font);
+        const QString text = decoder_.Decode(font != fontCodePages_.end() ? font->second : docCodePage_, b);
+        for (const QChar c : text) Text(c.unicode());
     }
 
     static int HexDigit(std::uint8_t b) {
@@ -161,8 +206,16 @@ private:
                 error_ = QStringLiteral("cut short");
                 return;
             }
+            if (Cur().dest == Dest::Picture) picture_.data += QByteArrayView(data_).sliced(qsizetype(pos_), qsizetype(n));
             pos_ += n;
             return;
+        }
+        if (starred_) {
+            starred_ = false;
+            if (w.name == "shppict" && starredDest_ == Dest::Text) {  // the picture Word prefers
+                Cur().dest = Dest::Text;
+                return;
+            }
         }
         if (skip_ > 0) {  // a \uN fallback written as a control word
             --skip_;
@@ -170,6 +223,14 @@ private:
         }
         Group& g = Cur();
         if (g.dest == Dest::Skip) return;
+        if (g.dest == Dest::Picture) return PictureWord(w);
+        if (w.name == "pict") {
+            g.dest = Dest::Picture;
+            picture_ = Picture{};
+            picture_.hidden = g.ch.hidden;
+            picture_.depth = groups_.size();
+            return;
+        }
         if (w.name == "fonttbl") {
             g.dest = Dest::FontTable;
             return;
@@ -185,6 +246,8 @@ private:
         }
         if (g.dest == Dest::FontTable) {
             if (w.name == "f") fontIndex_ = w.param;
+            if (w.name == "fcharset") fontCodePage_ = CodePageOfCharset(w.param);
+            if (w.name == "cpg" && w.param > 0) fontCodePage_ = w.param;
             return;
         }
         if (g.dest == Dest::ColorTable) {
@@ -200,7 +263,7 @@ private:
 
     void TextWord(Group& g, const Word& w) {
         const std::string_view n = w.name;
-        if (n == "par" || n == "sect" || n == "page" || n == "row") return Paragraph();
+        if (n == "par" || n == "sect" || n == "page" || n == "row") return g.ch.hidden ? void() : Paragraph();
         if (n == "line") return Text(u'\u2028');
         if (n == "tab" || n == "cell") return Text(u'\t');
         if (n == "u") {
@@ -219,6 +282,11 @@ private:
         else if (n == "ul" || n == "uld" || n == "uldb" || n == "ulw" || n == "uldash" || n == "ulth") g.ch.underline = !w.Off();
         else if (n == "ulnone") g.ch.underline = false;
         else if (n == "strike") g.ch.strike = !w.Off();
+        else if (n == "v") g.ch.hidden = !w.Off();
+        else if (n == "ansicpg" && w.param > 0) docCodePage_ = w.param;
+        else if (n == "mac") docCodePage_ = 10000;
+        else if (n == "pc") docCodePage_ = 437;
+        else if (n == "pca") docCodePage_ = 850;
         else if (n == "super") g.ch.script = Script::Super;
         else if (n == "sub") g.ch.script = Script::Sub;
         else if (n == "nosupersub") g.ch.script = Script::Normal;
@@ -254,6 +322,7 @@ private:
         int v = value < 0 ? value + 65536 : value;
         if (v < 0 || v > 0xFFFF) v = 0xFFFD;
         const char16_t c = char16_t(v);
+        if (Cur().dest == Dest::Text && Cur().ch.hidden) return;
         if (Cur().dest != Dest::Text) {
             if (!QChar::isSurrogate(c)) Text(c);
             return;
@@ -293,8 +362,10 @@ private:
                 colorGiven_ = false;
             }
             return;
+        case Dest::Picture: return;
         case Dest::Text: break;
         }
+        if (g.ch.hidden) return;
         if (high_) {
             high_ = 0;
             Append(u'\uFFFD');
@@ -317,7 +388,62 @@ private:
     void CommitFont() {
         const QString name = fontName_.trimmed();
         if (fontIndex_ >= 0 && !name.isEmpty()) fonts_[fontIndex_] = name;
+        if (fontIndex_ >= 0 && fontCodePage_) fontCodePages_[fontIndex_] = *fontCodePage_;
         fontName_.clear();
+        fontCodePage_.reset();
+    }
+
+    void PictureDigit(std::uint8_t c) {
+        const int v = HexDigit(c);
+        if (v < 0) return;  // white space between the digits
+        if (picture_.nibble < 0) {
+            picture_.nibble = v;
+            return;
+        }
+        picture_.data += char(picture_.nibble << 4 | v);
+        picture_.nibble = -1;
+    }
+
+    void PictureWord(const Word& w) {
+        const std::string_view n = w.name;
+        const int v = std::clamp(w.param, 0, 1 << 24);
+        if (n == "pngblip") picture_.kind = Picture::Kind::Png;
+        else if (n == "jpegblip") picture_.kind = Picture::Kind::Jpeg;
+        else if (n == "emfblip" || n == "wmetafile" || n == "macpict" || n == "dibitmap" || n == "wbitmap")
+            picture_.kind = Picture::Kind::Other;
+        else if (n == "picw") picture_.width = v;
+        else if (n == "pich") picture_.height = v;
+        else if (n == "picwgoal") picture_.goalWidth = v;
+        else if (n == "pichgoal") picture_.goalHeight = v;
+        else if (n == "picscalex") picture_.scaleX = std::clamp(w.param, 1, 1000);
+        else if (n == "picscaley") picture_.scaleY = std::clamp(w.param, 1, 1000);
+    }
+
+    // The picture just read, into the text at its place: PNG and JPEG that decode
+    // and are not too large; any other picture is left out.
+    void ShowPicture() {
+        Picture pict = std::move(picture_);
+        picture_ = Picture{};
+        if (pict.kind == Picture::Kind::Other || pict.hidden || pict.data.isEmpty()) return;
+        QBuffer buffer(&pict.data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, pict.kind == Picture::Kind::Png ? "png" : "jpeg");
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > kMaxRtfPicturePixels) return;
+        const QImage image = reader.read();
+        if (image.isNull()) return;
+        // The size to show: the goal in twips, else the picture's own, then scaled.
+        constexpr double kTwipsPerPixel = 15.0;
+        const double w = pict.goalWidth > 0 ? pict.goalWidth / kTwipsPerPixel : image.width();
+        const double h = pict.goalHeight > 0 ? pict.goalHeight / kTwipsPerPixel : image.height();
+        QTextImageFormat format;
+        const QString name = QStringLiteral("rtf-picture:%1").arg(++pictures_);
+        doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        format.setName(name);
+        format.setWidth(std::clamp(w * pict.scaleX / 100.0, 1.0, 8000.0));
+        format.setHeight(std::clamp(h * pict.scaleY / 100.0, 1.0, 8000.0));
+        Flush();
+        cursor_.insertImage(format);
     }
 
     void Paragraph() {
@@ -337,6 +463,14 @@ private:
     QTextCursor cursor_;
     std::size_t pos_ = 0;
     bool done_ = false;
+    bool starred_ = false;  // a \* came just before
+    Dest starredDest_ = Dest::Text;
+    int docCodePage_ = kDefaultCodePage;
+    std::map<int, int> fontCodePages_;  // by font index, for fonts that name one
+    std::optional<int> fontCodePage_;   // of the font table entry being read
+    CodePageDecoder decoder_;
+    Picture picture_;
+    int pictures_ = 0;
     QString error_;
     std::vector<Group> groups_;
     int skip_ = 0;        // \uN fallback characters still to drop

@@ -2,10 +2,14 @@
 // A reader for the rich-text (RTF) subset that help files use, into a
 // QTextDocument: groups, paragraphs (\par, \pard, alignment, indents, spacing),
 // \line, \tab, bold, italic, underline, strike-through, super- and subscript,
-// font sizes, the font and colour tables, \'hh bytes in the document's code page
-// (Windows-1252), \uN characters with their \ucN fallbacks, the common symbol
-// words, and \bin data. Destinations it does not show (\*..., \stylesheet,
-// \info, \pict, headers and footers, field instructions, list tables) are skipped.
+// font sizes, hidden text (\v, left out), the font and colour tables, \'hh bytes
+// and 8-bit characters in the code page of their font (\fcharset, \cpg) or of
+// the document (\ansicpg, \mac, \pc, \pca; Windows-1252 unless it says), \uN
+// characters with their \ucN fallbacks, the common symbol words, \bin data, and
+// PNG and JPEG pictures (\pict with \pngblip or \jpegblip, shown at their
+// \picwgoal/\pichgoal size). Destinations it does not show (\*..., \stylesheet,
+// \info, other picture kinds, headers and footers, field instructions, list
+// tables) are skipped.
 //
 // It is a pure function of the bytes and never trusts them: every step consumes
 // input, nesting is bounded, and a file that does not start with {\rtf, ends
@@ -19,6 +23,8 @@ class QTextDocument;
 namespace kvx {
 
 inline constexpr int kMaxRtfDepth = 64;
+// A picture larger than this (width times height) is left out rather than decoded.
+inline constexpr qint64 kMaxRtfPicturePixels = 4096LL * 4096;
 
 struct RtfReadResult {
     bool ok = false;

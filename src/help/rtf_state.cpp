@@ -1,24 +1,16 @@
 #include "help/rtf_state.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kvx::rtf {
 
 namespace {
 
-// Windows-1252 bytes 0x80..0x9F; the rest of the page is Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
 constexpr std::string_view kSkippedDestinations[] = {
-    "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+    "stylesheet", "info", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
     "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable", "rsidtbl", "generator",
     "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl", "revtbl", "pn",
-    "nonshppict", "shppict", "bkmkstart", "bkmkend", "template", "xe", "tc", "txe", "annotation", "atnid",
+    "nonshppict", "bkmkstart", "bkmkend", "template", "xe", "tc", "txe", "annotation", "atnid",
     "atnauthor", "author", "title", "subject", "operator", "keywords", "comment", "doccomm", "userprops",
     "pgdsctbl", "protusertbl", "mmathPr", "buptim", "creatim", "printim", "revtim", "company",
 };
@@ -29,8 +21,6 @@ std::optional<QColor> ColorAt(const ColorTable& colors, int index) {
 }
 
 }  // namespace
-
-char16_t FromCp1252(std::uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b); }
 
 bool IsSkippedDestination(std::string_view word) {
     return std::find(std::begin(kSkippedDestinations), std::end(kSkippedDestinations), word) !=

@@ -1,7 +1,7 @@
 #pragma once
 // The RTF reader's state and what it becomes in a QTextDocument: the character
-// and paragraph properties a group carries, the code page of \'hh bytes, and
-// the destinations the reader does not show.
+// and paragraph properties a group carries, and the destinations the reader
+// does not show.
 
 #include <QColor>
 #include <QString>
@@ -16,12 +16,10 @@
 
 namespace kvx::rtf {
 
-// A byte of the Windows-1252 code page as a character.
-char16_t FromCp1252(std::uint8_t b);
 // Destinations whose text is not shown (their groups are skipped whole).
 bool IsSkippedDestination(std::string_view word);
 
-enum class Dest : std::uint8_t { Text, Skip, FontTable, ColorTable };
+enum class Dest : std::uint8_t { Text, Skip, FontTable, ColorTable, Picture };
 enum class Script : std::uint8_t { Normal, Super, Sub };
 
 struct CharState {
@@ -29,6 +27,7 @@ struct CharState {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;  // \v: not shown
     Script script = Script::Normal;
     int halfPoints = 24;
     int color = 0;       // index into the colour table; 0 or absent: the default

@@ -36,11 +36,21 @@ void DeviceMap::MapAll(const QString& device) {
     for (int port = kFirstPort; port <= kLastPort; ++port) mapped_[static_cast<std::size_t>(port)] = device;
 }
 
+void DeviceMap::Pick(int port, const QString& device) {
+    if (Valid(port)) picked_[static_cast<std::size_t>(port)] = device;
+}
+
+void DeviceMap::SetKept(int port, const QString& device) {
+    if (Valid(port)) kept_[static_cast<std::size_t>(port)] = device;
+}
+
 QString DeviceMap::DeviceFor(int port) const {
-    if (port >= kFirstPort && port <= kLastPort && !mapped_[static_cast<std::size_t>(port)].isEmpty())
-        return mapped_[static_cast<std::size_t>(port)];
+    const auto i = static_cast<std::size_t>(port);
+    if (Valid(port) && !picked_[i].isEmpty()) return picked_[i];
+    if (Valid(port) && !mapped_[i].isEmpty()) return mapped_[i];
     const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("KVX400_COM%1").arg(port)));
     if (!env.isEmpty()) return env;
+    if (Valid(port) && !kept_[i].isEmpty()) return kept_[i];
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 

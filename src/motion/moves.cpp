@@ -71,8 +71,9 @@ QWidget* Moves::BuildManualMovement(QWidget* parent) {
     tiltDes_ = new DigitSpinner(QStringLiteral("TiltDesLED"), QStringLiteral("TiltDesBut"), box);
     panDes_->addClearButton(QStringLiteral("ClrLEDBut(0)"));
     tiltDes_->addClearButton(QStringLiteral("ClrLEDBut(1)"));
-    panDes_->setEntryName(QStringLiteral("Pan destination"));
-    tiltDes_->setEntryName(QStringLiteral("Tilt destination"));
+    // "Pan destination" is the unit's, beside the pages; this is the one to send.
+    panDes_->setEntryName(QStringLiteral("Pan destination entry"));
+    tiltDes_->setEntryName(QStringLiteral("Tilt destination entry"));
     panDes_->display()->setToolTip(DestinationTip("Pan"));
     tiltDes_->display()->setToolTip(DestinationTip("Tilt"));
     // The soft limits as they stand at each step; pan has none while unlimited.
@@ -134,8 +135,9 @@ QWidget* Moves::BuildZoomFocus(QWidget* parent) {
     auto* grid = new QGridLayout;
     const char* const captionNames[4] = {"Label2(35)", "Label2(36)", "Label2(46)", "Label2(55)"};
     const char* const captions[4] = {"Z1", "F1", "Z2", "F2"};
-    const char* const roles[4] = {"Cam 1 zoom position", "Cam 1 focus position", "Cam 2 zoom position",
-                                  "Cam 2 focus position"};
+    // The lens positions to move to ("Cam 1 zoom position" is the unit's, beside the pages).
+    const char* const roles[4] = {"Cam 1 zoom destination", "Cam 1 focus destination", "Cam 2 zoom destination",
+                                  "Cam 2 focus destination"};
     for (int i = 0; i < 4; ++i) {
         const auto k = std::size_t(i);
         zfCaption_[k] = NamedLabel(QString::fromLatin1(captionNames[i]), QString::fromLatin1(captions[i]), box);

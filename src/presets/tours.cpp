@@ -72,7 +72,7 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
     for (const auto& [button, code] : plain)
         connect(button, &QPushButton::clicked, this, [this, c = code] { link_.SendCommand({c, CurrentTour_}); });
     connect(page_.TourHelpBut, &QPushButton::clicked, this, [this] {
-        if (help_) help_->Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup"));
+        if (help_) help_->Show(QString::fromLatin1(kHelpFile), QString::fromLatin1(kHelpTitle));
     });
     connect(&stop_, &StopButton::stopPressed, this, &Tours::StopPressed);
     connect(&ctx.status, &StatusDisplay::indicatorsUpdated, this, &Tours::TourEndCheck);

@@ -39,6 +39,9 @@ class Tours : public QObject {
 public:
     static constexpr int kTours = 3;
     static constexpr std::uint8_t kEmptyTour = 255;
+    // What TourHelpBut opens, and the help window's caption for it.
+    static constexpr const char* kHelpFile = "Tour Help.RTF";
+    static constexpr const char* kHelpTitle = "Tour Setup";
 
     explicit Tours(FeatureContext& ctx, QObject* parent = nullptr);
     ~Tours() override;

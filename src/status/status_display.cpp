@@ -247,7 +247,8 @@ QWidget* StatusDisplay::BuildLensColumn(QWidget* parent, int camera) {
     }
     v->addWidget(title);
     const char* names[] = {"Z1LED", "F1LED", "Z2LED", "F2LED"};
-    const char* roles[] = {"Cam 1 zoom", "Cam 1 focus", "Cam 2 zoom", "Cam 2 focus"};
+    // Not "Cam 1 zoom": that is the caption of the reading on the "Jog" page.
+    const char* roles[] = {"Cam 1 zoom position", "Cam 1 focus position", "Cam 2 zoom position", "Cam 2 focus position"};
     for (std::size_t i = std::size_t(2 * camera); i < std::size_t(2 * camera + 2); ++i) {
         auto* led = Led(names[i], QString::fromLatin1(roles[i]), w);
         led->setDecimals(0);  // a lens position is a byte, 0..255

@@ -1,11 +1,8 @@
 #include "ui/about_box.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 
 #include "kvx_version.h"
@@ -21,14 +18,6 @@ QString AboutText() {
                "Licence: %4.")
         .arg(QStringLiteral(KVX_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
              QStringLiteral(KVX_LICENSE));
-}
-
-void AddHelpMenu(QMainWindow* window) {
-    QMenu* help = window->menuBar()->addMenu(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("MenuHelp"));
-    QAction* about = help->addAction(QStringLiteral("About"));
-    about->setObjectName(QStringLiteral("MenuAbout"));
-    QObject::connect(about, &QAction::triggered, window, [window] { ShowAbout(window); });
 }
 
 QMessageBox* ShowAbout(QMainWindow* window) {

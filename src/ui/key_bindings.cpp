@@ -16,14 +16,13 @@
 
 namespace kvx {
 
-namespace {
-
-struct ButtonKey {
-    const char* name;
-    QKeySequence key;
-};
-
-}  // namespace
+std::vector<ButtonKey> ButtonKeys() {
+    return {
+        {"StartBut", QKeySequence(QStringLiteral("Alt+S"))}, {"ExitBut", QKeySequence(QStringLiteral("Alt+X"))},
+        {"StopBut", QKeySequence(Qt::Key_Escape)},           {"ResetBut", QKeySequence(QStringLiteral("Alt+R"))},
+        {"Command1", QKeySequence(QStringLiteral("Alt+A"))}, {"Command2", QKeySequence(QStringLiteral("Alt+O"))},
+    };
+}
 
 void BindWindowKeys(QMainWindow* window) {
     // Each menu by the first letter of its title.
@@ -37,12 +36,7 @@ void BindWindowKeys(QMainWindow* window) {
         QObject::connect(shortcut, &QShortcut::activated, bar, [bar, action] { bar->setActiveAction(action); });
     }
 
-    const ButtonKey keys[] = {
-        {"StartBut", QKeySequence(QStringLiteral("Alt+S"))}, {"ExitBut", QKeySequence(QStringLiteral("Alt+X"))},
-        {"StopBut", QKeySequence(Qt::Key_Escape)},           {"ResetBut", QKeySequence(QStringLiteral("Alt+R"))},
-        {"Command1", QKeySequence(QStringLiteral("Alt+A"))}, {"Command2", QKeySequence(QStringLiteral("Alt+O"))},
-    };
-    for (const auto& k : keys) {
+    for (const auto& k : ButtonKeys()) {
         // Only the window's own controls: a secondary window may use the same names.
         for (auto* button : window->findChildren<QAbstractButton*>(QString::fromLatin1(k.name))) {
             if (button->window() == window) button->setShortcut(k.key);

@@ -8,6 +8,8 @@
 // Tab walks the page shown in reading order, then the column beside the tabs,
 // then Start and Exit.
 
+#include <QKeySequence>
+
 #include <vector>
 
 class QMainWindow;
@@ -15,6 +17,14 @@ class QTabWidget;
 class QWidget;
 
 namespace kvx {
+
+// A button of the window and its key.
+struct ButtonKey {
+    const char* name;  // the button's objectName
+    QKeySequence key;
+};
+// The buttons' keys above (Ctrl+Q, a second key of ExitBut, is a shortcut of its own).
+std::vector<ButtonKey> ButtonKeys();
 
 // Binds the keys above to whichever of those controls exist in `window`.
 void BindWindowKeys(QMainWindow* window);

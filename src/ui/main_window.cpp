@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,28 +19,46 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
 #include "ui/ui_log.h"
-#include "ui/about_box.h"
+#include "ui/help_menu.h"
 #include "ui/key_bindings.h"
 #include "ui/window_fit.h"
 #include "widgets/controls.h"
 #include "widgets/messages.h"
+#include "widgets/row_table_accessible.h"
 
 namespace kvx {
 
-MainWindow::MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
+// Read as PNG by Qt's own reader, without looking for the format: otherwise the
+// reader asks every image plugin first (the SVG one among them), loading each.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : kProgramIconSizes) {
+        QImageReader reader(QStringLiteral(":/icons/%1/kvx400.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
+MainWindow::MainWindow(SerialPort& port, DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)
     : QMainWindow(parent),
       devices_(devices),
       settingsPath_(QFileInfo(settingsPath).absoluteFilePath()),
       link_(port) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kvx400.svg")));
+    // The lists of every page read as lists whose items on a page in the
+    // background do not say they are showing.
+    InstallListViewAccessibility();
+    setWindowIcon(ProgramIcon());
     BuildMenus();
-    AddHelpMenu(this);
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
+    AddHelpMenu(this, features_->Help());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
     // A try of the reconnection keeps the loss on show until the unit is back.
     connect(&features_->Connection(), &ConnectionSequence::started, this, [this] {
@@ -142,10 +162,12 @@ void MainWindow::BuildMenus() {
         auto* a = menuPort->addAction(QStringLiteral("COM%1").arg(i));
         a->setObjectName(QStringLiteral("MenuCOM(%1)").arg(i));
         a->setCheckable(true);
-        a->setStatusTip(QStringLiteral("COM%1 opens %2").arg(i).arg(devices_.DeviceFor(i)));
         connect(a, &QAction::triggered, this, [this, i] { MenuCOMClick(i); });
         menuCOM_[std::size_t(i)] = a;
     }
+    menuPort->addSeparator();
+    portDevices_ = new PortDevicesMenu(menuPort, this);
+    connect(portDevices_, &PortDevicesMenu::picked, this, &MainWindow::PickDevice);
     menuPort->addSeparator();
     menuReconnect_ = menuPort->addAction(QStringLiteral("Reconnect Automatically"));
     menuReconnect_->setObjectName(QStringLiteral("MenuReconnect"));
@@ -238,6 +260,7 @@ void MainWindow::Load() {
     settingsStatus_->setVisible(!error.isEmpty());
     UncheckAllCOM();
     menuCOM_[std::size_t(settings_.PortNumber)]->setChecked(true);
+    ShowPortDevices();
     UncheckAllBPS();
     const int baud = BaudIndex(settings_.BaudRate);
     if (baud >= 0) menuBPS_[std::size_t(baud)]->setChecked(true);
@@ -258,7 +281,40 @@ void MainWindow::MenuCOMClick(int index) {
     menuCOM_[std::size_t(index)]->setChecked(true);
     settings_.PortNumber = std::int16_t(index);
     SaveSettings();
+    ShowPortDevices();
     SetTitleSuffix(QString());
+}
+
+namespace {
+QString DeviceKey(int port) { return QStringLiteral("PortDevices/COM%1").arg(port); }
+}  // namespace
+
+void MainWindow::SetDeviceStore(QSettings* store) {
+    deviceStore_ = store;
+    if (!store) return;
+    for (int port = DeviceMap::kFirstPort; port <= DeviceMap::kLastPort; ++port)
+        devices_.SetKept(port, store->value(DeviceKey(port)).toString());
+    ShowPortDevices();
+}
+
+void MainWindow::PickDevice(const QString& device) {
+    const int port = settings_.PortNumber;
+    devices_.Pick(port, device);
+    if (deviceStore_) {
+        deviceStore_->setValue(DeviceKey(port), device);
+        deviceStore_->sync();
+        if (deviceStore_->status() != QSettings::NoError)
+            qCWarning(lcUi).noquote() << "The device for COM" << port << "could not be kept in"
+                                      << deviceStore_->fileName();
+    }
+    ShowPortDevices();
+}
+
+// Each COM item says which device it opens; the device item of the current port is checked.
+void MainWindow::ShowPortDevices() {
+    for (int i = 1; i <= 8; ++i)
+        menuCOM_[std::size_t(i)]->setStatusTip(QStringLiteral("COM%1 opens %2").arg(i).arg(devices_.DeviceFor(i)));
+    portDevices_->ShowCurrent(devices_.DeviceFor(settings_.PortNumber));
 }
 
 void MainWindow::MenuBPSClick(int index) {

@@ -3,6 +3,7 @@
 // sections, the column beside them, StartBut and ExitBut. It owns the link; the
 // composition root (Features) builds everything else into the sections.
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "status/settings_file.h"
 #include "ui/features.h"
 #include "ui/page_sections.h"
+#include "ui/port_devices_menu.h"
 
 class QAction;
 class QLabel;
@@ -26,10 +28,15 @@ namespace kvx {
 class Messages;
 class SerialPort;
 
+// The program's icon, from the PNGs compiled in (rendered from its SVG at build
+// time, so that no SVG renderer is needed to show it).
+inline constexpr std::array<int, 8> kProgramIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+QIcon ProgramIcon();
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(SerialPort& port, const DeviceMap& devices, Messages& messages, QString settingsPath,
+    MainWindow(SerialPort& port, DeviceMap& devices, Messages& messages, QString settingsPath,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -52,10 +59,20 @@ public:
     // not in the working folder (PlaceSettingsFile()); it gives way to a
     // failure to write the file while that lasts.
     void NoteSettingsPlace(const QString& note);
+
+    // The serial devices of the Port menu (PortDevicesMenu), and where a device
+    // picked there for a port is kept for the next run (the user's settings,
+    // beside the geometry; KVX400.BIN keeps its six bytes). The devices kept
+    // there are read at once.
+    PortDevicesMenu& PortDevices() const { return *portDevices_; }
+    void SetDeviceStore(QSettings* store);
+    const DeviceMap& Devices() const { return devices_; }
     const QString& SettingsPath() const { return settingsPath_; }
 
     void MenuCOMClick(int index);
     void MenuBPSClick(int index);
+    // A device of the Port menu picked: the current port opens it from the next Start.
+    void PickDevice(const QString& device);
     void ExitButClick();
 
 protected:
@@ -78,8 +95,9 @@ private:
     void OnLinkLost(const QString& reason);
     void UpdateStartDescription();
     void SaveSettings();
+    void ShowPortDevices();
 
-    const DeviceMap& devices_;
+    DeviceMap& devices_;  // the program's; a pick in the Port menu changes it
     QString settingsPath_;  // absolute, so every message about it says where it is
     QString settingsNote_;
     Link link_;
@@ -89,6 +107,8 @@ private:
     std::array<QAction*, 9> menuCOM_{};  // 1..8
     std::array<QAction*, 6> menuBPS_{};
     QAction* menuReconnect_ = nullptr;
+    PortDevicesMenu* portDevices_ = nullptr;
+    QSettings* deviceStore_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QPushButton* startBut_ = nullptr;
     QPushButton* exitBut_ = nullptr;

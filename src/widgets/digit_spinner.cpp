@@ -156,6 +156,7 @@ QPushButton* DigitSpinner::addClearButton(const QString& objectName) {
         static_cast<QGridLayout*>(layout())->addWidget(clear_, 0, 1, Qt::AlignVCenter);
     }
     clear_->setObjectName(objectName);
+    if (!led_->accessibleName().isEmpty()) clear_->setAccessibleName(QStringLiteral("Clear %1").arg(led_->accessibleName().toLower()));
     return clear_;
 }
 

@@ -16,15 +16,17 @@ namespace {
 
 // Qt's own interface for QLCDNumber reports the value only while the display has no
 // accessible name, and rounds it to six significant digits (-83886.08 reads "-83886.1").
-// This one reports the digits actually shown, as the value text, beside the owner's
-// name, and the number itself through the value interface, which is what crosses the
-// desktop accessibility bus.
-class LedDisplayAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+// This one reads as the display shows: the digits shown are its text (through the
+// text interface, which crosses the desktop accessibility bus) and its value text,
+// and its number through the value interface is the number shown, never the
+// float behind it (123.45 reads 123.45, not 123.45000000484288).
+class LedDisplayAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
 public:
     explicit LedDisplayAccessible(LedDisplay* display) : QAccessibleWidget(display, QAccessible::StaticText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
 
@@ -36,11 +38,41 @@ public:
         }
     }
 
-    QVariant currentValue() const override { return display()->value(); }
+    // The value interface: the number shown (while the keys typed make no number
+    // yet, the value they replace, as it was shown).
+    QVariant currentValue() const override {
+        bool ok = false;
+        const double shown = display()->text().toDouble(&ok);
+        return ok ? shown : QString::number(display()->value(), 'f', display()->decimals()).toDouble();
+    }
     void setCurrentValue(const QVariant&) override {}  // a display, not an entry
     QVariant maximumValue() const override { return display()->maximum(); }
     QVariant minimumValue() const override { return display()->minimum(); }
     QVariant minimumStepSize() const override { return std::pow(10.0, -display()->decimals()); }
+
+    // The text interface: the characters shown, read only, no selection.
+    QString text(int startOffset, int endOffset) const override {
+        const QString t = display()->text();
+        const int from = std::clamp(startOffset, 0, int(t.size()));
+        const int to = endOffset < 0 ? int(t.size()) : std::clamp(endOffset, from, int(t.size()));
+        return t.mid(from, to - from);
+    }
+    int characterCount() const override { return int(display()->text().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint&) const override { return 0; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = std::max(offset, characterCount());
+        return {};
+    }
 
 private:
     const LedDisplay* display() const { return static_cast<const LedDisplay*>(widget()); }
@@ -138,6 +170,7 @@ void LedDisplay::showValue() {
 }
 
 void LedDisplay::show(const QString& shown) {
+    const QString before = text_;
     text_ = shown;
     // QLCDNumber silently drops digits that do not fit; widen instead, so a number is
     // never shown wrong.
@@ -147,8 +180,14 @@ void LedDisplay::show(const QString& shown) {
     display(text_);
     update();
 
-    QAccessibleValueChangeEvent event(this, value_);
-    QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent text(this, 0, before, text_);
+        QAccessible::updateAccessibility(&text);
+        bool ok = false;
+        const double number = text_.toDouble(&ok);
+        QAccessibleValueChangeEvent value(this, ok ? number : value_);
+        QAccessible::updateAccessibility(&value);
+    }
 }
 
 void LedDisplay::paintEvent(QPaintEvent*) {

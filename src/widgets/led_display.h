@@ -16,7 +16,7 @@ namespace kvx {
 // use setValue()/value() only, not QLCDNumber::display().
 //
 // Assistive technology reads the owner's accessible name, the digits shown as its
-// value text, and the number through the accessible value interface.
+// text and value text, and the number shown through the accessible value interface.
 class LedDisplay : public QLCDNumber {
     Q_OBJECT
 public:

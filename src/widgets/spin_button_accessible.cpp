@@ -40,7 +40,10 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return {};
-        return half_ == Half::Up ? QStringLiteral("Increase") : QStringLiteral("Decrease");
+        // Every spin button has the two halves: the owner's name tells them apart.
+        const QString half = half_ == Half::Up ? QStringLiteral("Increase") : QStringLiteral("Decrease");
+        const QString owner = parent_->text(QAccessible::Name);
+        return owner.isEmpty() ? half : half + QLatin1Char(' ') + owner;
     }
 
     QRect rect() const override {

@@ -3,6 +3,8 @@
 // capture boxes, and the history with the link's verdict on every frame.
 #include <QtTest>
 
+#include <QAccessible>
+
 #include <QComboBox>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -277,6 +279,68 @@ private slots:
         QCOMPARE(list.CurrentRow(), 46);  // the chosen frame, three rows up now
         QTest::keyClick(&list, Qt::Key_Up);
         QCOMPARE(list.CurrentRow(), 45);
+    }
+
+    // Assistive technology reads the history as a table of the model's columns:
+    // each cell its field of the line, under its heading and over its place in
+    // the drawn line; only the rows in view showing; a row chosen through the
+    // table is the list's current row; rows that leave are read afresh.
+    void historyReadsAsATable() {
+        FrameHistory h(50, 4096);
+        HistoryModel model(h);
+        HistoryList list(model);
+        list.resize(900, 12 * (list.fontMetrics().height() + 2) + 40);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        model.Rebuild();
+        const auto add = [&h](int from, int n) {
+            for (int i = from; i < from + n; ++i) {
+                h.Add(i, FrameDirection::Tx, FrameCheck::Sent, Hex("02 00 31 00 31 03"));
+                h.Add(i, FrameDirection::Rx, FrameCheck::Good, Hex("06 00 33 10 27 00 00 00 00 00 00 00 00 00 00 16 03"));
+            }
+        };
+        add(0, 15);
+        model.Refresh();
+        QTRY_COMPARE(list.FirstVisibleRow(), 30 - list.VisibleRows());
+
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&list);
+        QCOMPARE(access->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = access->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 30);
+        QStringList headings;
+        for (int c = 0; c < table->columnCount(); ++c) headings << table->columnDescription(c);
+        QCOMPARE(headings, (QStringList{"Time", "Dir", "Addr", "Code", "Name", "Check", "Bytes"}));
+        for (int c = 0; c < HistoryModel::ColumnCount; ++c)
+            QCOMPARE(table->cellAt(29, c)->text(QAccessible::Name), HistoryModel::CellText(*model.Row(29), c));
+        QCOMPARE(table->cellAt(29, HistoryModel::Code)->text(QAccessible::Name), QStringLiteral("33"));
+        QCOMPARE(table->cellAt(28, HistoryModel::Direction)->text(QAccessible::Name), QStringLiteral("TX"));
+        const QList<QAccessibleInterface*> heading = table->cellAt(29, 1)->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(heading.size(), 1);
+        QCOMPARE(heading[0]->text(QAccessible::Name), QStringLiteral("Dir"));
+
+        // The newest rows are in view, the first not; the cells of a row lie side
+        // by side along it.
+        QVERIFY(!table->cellAt(29, 0)->state().invisible);
+        QVERIFY(table->cellAt(0, 0)->state().invisible);
+        const QRect dir = table->cellAt(29, HistoryModel::Direction)->rect();
+        const QRect code = table->cellAt(29, HistoryModel::Code)->rect();
+        QCOMPARE(code.top(), dir.top());
+        QVERIFY(code.left() > dir.right());
+        QCOMPARE(access->childAt(code.center().x(), code.center().y()), table->cellAt(29, HistoryModel::Code));
+
+        QVERIFY(table->selectRow(27));
+        QCOMPARE(list.CurrentRow(), 27);
+        QCOMPARE(table->selectedRows(), QList<int>{27});
+        QVERIFY(table->cellAt(27, 0)->state().selected);
+
+        const QAccessible::Id oldest = QAccessible::uniqueId(table->cellAt(0, HistoryModel::Time));
+        add(15, 15);  // 60 frames: the 10 oldest go
+        model.Refresh();
+        QCOMPARE(table->rowCount(), 50);
+        QVERIFY(!QAccessible::accessibleInterface(oldest));
+        QCOMPARE(table->cellAt(0, HistoryModel::Time)->text(QAccessible::Name),
+                 HistoryModel::CellText(*model.Row(0), HistoryModel::Time));
     }
 };
 

@@ -4,15 +4,19 @@
 # scripts/install-deps.sh installs for `make test` (so a tree that passes its
 # tests has what the package build needs, debhelper aside). Where debhelper is
 # installed, the machine has every build dependency.
-#   check_debian.sh SOURCE_DIR PROJECT_VERSION
+# The package's Homepage is the project's site.
+#   check_debian.sh SOURCE_DIR PROJECT_VERSION HOMEPAGE
 set -uo pipefail
 src=$1
 version=$2
+homepage=${3-}
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1" >&2; fail=1; else echo "ok: $1"; fi; }
 
 changelog=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 check "changelog version $changelog is the project's $version" '[ "$changelog" = "$version" ]'
+control_homepage=$(sed -n 's/^Homepage: *//p' "$src/debian/control")
+check "Homepage $control_homepage is the project's $homepage" '[ "$control_homepage" = "$homepage" ]'
 
 # The build dependencies, without versions, profiles and debhelper itself.
 needed=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$src/debian/control" | sed '$d' | sed 's/^Build-Depends://' |

@@ -18,6 +18,12 @@ for f in bin/kvx400 bin/kvx400-sim share/kvx400/LICENSE \
          share/icons/hicolor/scalable/apps/org.kvx400.kvx400.svg share/man/man1/kvx400.1 share/man/man1/kvx400-sim.1; do
   if [ -e "$prefix/$f" ]; then echo "ok: $f"; else echo "FAIL: $f missing" >&2; fail=1; fi
 done
+# The icon rendered at each size of the hicolor theme, a PNG of that size.
+for size in 16 22 24 32 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/org.kvx400.kvx400.png"
+  got=$(python3 -c 'import struct,sys; h=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", h[16:24]) if h[:8]==b"\x89PNG\r\n\x1a\n" else "no PNG")' "$png" 2>/dev/null)
+  if [ "$got" = "${size}x${size}" ]; then echo "ok: ${size}x${size} icon"; else echo "FAIL: ${size}x${size} icon is ${got:-missing}" >&2; fail=1; fi
+done
 man -l "$prefix/share/man/man1/kvx400.1" 2>/dev/null | grep -q "kvx400 - remote control" || { echo "FAIL: man page" >&2; fail=1; }
 # The data folder the page names is the one of the prefix installed to, not of the configure step.
 if grep -q -- "^\.B $prefix/share/kvx400/\$" "$prefix/share/man/man1/kvx400.1"; then echo "ok: man page names $prefix/share/kvx400"; else
@@ -34,5 +40,13 @@ for _ in $(seq 1 100); do
 done
 if grep -q "online .* ms after Start" err; then echo "ok: installed kvx400 --simulate went online"; else
   echo "FAIL: installed kvx400 --simulate did not go online" >&2; cat err >&2; fail=1; fi
+# Its window icon is made of the PNGs: the SVG icon engine was not loaded to
+# start it. (Where Qt's SVG module is installed, Qt's own image reader loads its
+# image plugin while it looks for the format of the menu bar's built-in icons.)
+if [ -r "/proc/$app/maps" ] && grep -q "libQt6Core" "/proc/$app/maps"; then
+  if grep -q "iconengines/libqsvgicon" "/proc/$app/maps"; then
+    echo "FAIL: the SVG icon engine is loaded" >&2; fail=1
+  else echo "ok: no SVG icon engine loaded"; fi
+else echo "FAIL: cannot read the program's mappings" >&2; fail=1; fi
 [ -e "$elsewhere/KVX400.BIN" ] && echo "ok: settings file in the working folder" || { echo "FAIL: no KVX400.BIN" >&2; fail=1; }
 exit $fail

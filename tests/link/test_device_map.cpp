@@ -42,6 +42,37 @@ private slots:
         QCOMPARE(map.DeviceFor(port == 1 ? 2 : 1).startsWith("/dev/ttyS"), true);
     }
 
+    // Which mapping wins: a pick in this run's window, then the command line,
+    // then the environment, then a pick kept from an earlier run.
+    void order_data() {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("nothing") << "" << "" << "" << "" << "/dev/ttyS2";
+        QTest::newRow("kept") << "" << "" << "" << "/dev/kept" << "/dev/kept";
+        QTest::newRow("environment over kept") << "" << "" << "/dev/env" << "/dev/kept" << "/dev/env";
+        QTest::newRow("command line over both") << "" << "/dev/given" << "/dev/env" << "/dev/kept" << "/dev/given";
+        QTest::newRow("picked over all") << "/dev/picked" << "/dev/given" << "/dev/env" << "/dev/kept" << "/dev/picked";
+    }
+    void order() {
+        QFETCH(QString, picked);
+        QFETCH(QString, given);
+        QFETCH(QString, environment);
+        QFETCH(QString, kept);
+        DeviceMap map;
+        QString error;
+        if (!given.isEmpty()) QVERIFY(map.AddMapping("COM3=" + given, &error));
+        if (!environment.isEmpty()) qputenv("KVX400_COM3", environment.toLocal8Bit());
+        map.SetKept(3, kept);
+        if (!picked.isEmpty()) map.Pick(3, picked);
+        const QString opened = map.DeviceFor(3);
+        qunsetenv("KVX400_COM3");
+        QTEST(opened, "opened");
+        QCOMPARE(map.DeviceFor(4), QString("/dev/ttyS3"));
+    }
+
     void endpointParts() {
         QString error;
         const auto e = ParseNetworkEndpoint("RFC2217://[fe80::1]:2001", &error);

@@ -304,7 +304,7 @@ private slots:
         QTest::newRow("TiltPosLED") << "TiltPosLED" << "Tilt position" << "Indicates Current Tilt Position";
         QTest::newRow("PDesLed") << "PDesLed" << "Pan destination" << "Indicates Pan Destination";
         QTest::newRow("TDesLed") << "TDesLed" << "Tilt destination" << "Indicates Tilt Destination";
-        QTest::newRow("Z2LED") << "Z2LED" << "Cam 2 zoom" << "";
+        QTest::newRow("Z2LED") << "Z2LED" << "Cam 2 zoom position" << "";
         QTest::newRow("CWLed") << "CWLed" << "CW limit indicator" << "CW limit and motion";
         QTest::newRow("TDELed") << "TDELed" << "Tilt direction fault indicator" << "Tilt direction fault";
         QTest::newRow("SLOverLed") << "SLOverLed" << "Soft limit override indicator" << "Soft limit override";

@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QMenuBar>
@@ -13,6 +17,8 @@
 #include "support/fake_line_rig.h"
 #include "kvx_version.h"
 #include "status/settings_file.h"
+#include "help/help_viewer.h"
+#include "ui/help_menu.h"
 #include "ui/main_window.h"
 
 using namespace kvx;
@@ -200,8 +206,15 @@ private slots:
         QTemporaryDir dir;
         Window w(dir.filePath("KVX400.BIN"));
         QCOMPARE(QString::number(double(ProgramVersion), 'f', 2), QStringLiteral(KVX_VERSION));
-        QVERIFY(!w.window.windowIcon().isNull());
-        QVERIFY(!w.window.windowIcon().pixmap(48, 48).isNull());
+        // Every size rendered at build time is there, drawn at its own size.
+        QList<QSize> sizes;
+        for (int size : kProgramIconSizes) sizes << QSize(size, size);
+        QCOMPARE(w.window.windowIcon().availableSizes(), sizes);
+        for (int size : kProgramIconSizes) {
+            const QImage image = w.window.windowIcon().pixmap(QSize(size, size), 1.0).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0);  // drawn, not blank
+        }
         QCOMPARE(w.window.findChild<QMenu*>("MenuHelp")->title(), QString("Help"));
         w.Action("MenuAbout")->trigger();
         auto* box = w.window.findChild<QMessageBox*>("AboutBox");
@@ -211,6 +224,76 @@ private slots:
         QVERIFY(box->text().contains(QString::fromLatin1(qVersion())));
         QVERIFY(box->text().contains("Licence: " KVX_LICENSE));
         box->close();
+    }
+
+    // The Help menu opens both help files and the keys page in the help window,
+    // chosen with the mouse while offline (the pages with the help buttons are
+    // disabled then).
+    void helpMenu_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("tour help") << "MenuTourHelp" << "Tour Setup" << "Tour Setup";
+        QTest::newRow("camera help") << "MenuCameraHelp" << "Camera Control And Configuration"
+                                     << "Camera Control And Configuration";
+        QTest::newRow("keys") << "MenuKeys" << "Keys" << "Keys";
+    }
+    void helpMenu() {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QFETCH(QString, heading);
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(!w.window.Tabs()->isEnabled());
+        QVERIFY(w.ClickMenu("MenuHelp", qPrintable(item)));
+        HelpBox* box = w.window.features().Help().Window();
+        QVERIFY(box);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 5000);
+        QCOMPARE(box->windowTitle(), caption);
+        QCOMPARE(box->RichTextBox1()->document()->firstBlock().text(), heading);
+        QVERIFY(w.messages.boxes.empty());
+        box->close();
+    }
+
+    // Every key the window binds is on the keys page, on the line of what it does:
+    // the menus' keys, the window's shortcuts and the buttons' keys with the
+    // button's caption (or its name, for the picture-only Stop).
+    void keysPageNamesEveryKey() {
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        QTextDocument page;
+        page.setHtml(KeysPageHtml());
+        const QStringList lines = page.toPlainText().split(u'\n');
+        const auto lineWith = [&](const QString& key) {
+            for (const QString& l : lines)
+                if (l.split(QStringLiteral(", ")).contains(key)) return true;
+            return false;
+        };
+        // A table's cells come out one a line: the keys, then what they do.
+        const auto doesFor = [&](const QString& key) {
+            for (int i = 0; i + 1 < lines.size(); ++i)
+                if (lines[i].split(QStringLiteral(", ")).contains(key)) return lines[i + 1];
+            return QString();
+        };
+        int shortcuts = 0, buttons = 0;
+        for (auto* s : w.window.findChildren<QShortcut*>()) {
+            const QString key = s->key().toString(QKeySequence::NativeText);
+            QVERIFY2(lineWith(key), qPrintable(key + " is not on the keys page"));
+            ++shortcuts;
+        }
+        for (auto* b : w.window.findChildren<QAbstractButton*>()) {
+            if (b->shortcut().isEmpty() || b->window() != &w.window) continue;
+            const QString key = b->shortcut().toString(QKeySequence::NativeText);
+            const QString name = b->text().isEmpty() ? b->accessibleName() : b->text();
+            QVERIFY2(doesFor(key).contains(name), qPrintable(key + " of " + name + ": \"" + doesFor(key) + "\""));
+            ++buttons;
+        }
+        QCOMPARE(shortcuts, 4);  // the three menus and Ctrl+Q
+        QCOMPARE(buttons, 6);
+        for (const char* jog : {"Left, Right", "Up, Down", "Shift", "Page Up, Page Down"})
+            QVERIFY2(lines.contains(QString::fromLatin1(jog)), jog);
     }
 
     // A settings file that cannot be written: the choice holds for this run and

@@ -284,6 +284,11 @@ private slots:
         QCOMPARE(f.Button(3)->accessibleName(), QStringLiteral("Pan destination tens"));
         QCOMPARE(f.Button(0)->accessibleName(), QStringLiteral("Pan destination hundredths"));
         QCOMPARE(f.spinner->findChild<QPushButton*>()->accessibleName(), QStringLiteral("Clear pan destination"));
+        // Named first, the button added after: it is named all the same.
+        Fixture g;
+        g.spinner->setEntryName(QStringLiteral("Pan offset"));
+        g.spinner->addClearButton(QStringLiteral("ClrLEDBut(2)"));
+        QCOMPARE(g.spinner->findChild<QPushButton*>()->accessibleName(), QStringLiteral("Clear pan offset"));
     }
 };
 

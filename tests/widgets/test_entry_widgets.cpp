@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << 2 << "0.30";
         QTest::newRow("single -12.75f") << double(-12.75f) << 2 << "-12.75";
         QTest::newRow("single 0.1f") << double(0.1f) << 2 << "0.10";
+        QTest::newRow("single 123.45f") << double(123.45f) << 2 << "123.45";
+        QTest::newRow("single -20.5f") << double(-20.5f) << 2 << "-20.50";
         QTest::newRow("lens byte") << 255.0 << 2 << "255.00";
         QTest::newRow("lens byte, no decimals") << 255.0 << 0 << "255";
         QTest::newRow("rounds to zero, no sign") << -0.001 << 2 << "0.00";
@@ -89,11 +91,34 @@ private slots:
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&led);
         QVERIFY(access);
         QCOMPARE(access->text(QAccessible::Value), shown);
-        // The number itself, through the interface that crosses the accessibility bus.
+        // What is shown, through the interfaces that cross the accessibility bus:
+        // the characters as text, and the number shown (not the float behind it).
+        QAccessibleTextInterface* text = access->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, -1), shown);
+        QCOMPARE(text->characterCount(), int(shown.size()));
         QAccessibleValueInterface* number = access->valueInterface();
         QVERIFY(number);
-        QCOMPARE(number->currentValue().toDouble(), value);
+        QCOMPARE(std::bit_cast<std::uint64_t>(number->currentValue().toDouble()),
+                 std::bit_cast<std::uint64_t>(shown.toDouble()));
         QCOMPARE(number->minimumStepSize().toDouble(), std::pow(10.0, -decimals));
+    }
+
+    // While a value is typed the display reads as what is typed, and its number is
+    // the typed one once the keys make a number (before that, the value it replaces).
+    void ledReadsTheTypedText() {
+        LedDisplay led;
+        led.setValue(double(123.45f));
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&led);
+        led.showTyped(QStringLiteral("-"));
+        QCOMPARE(access->textInterface()->text(0, -1), QStringLiteral("-"));
+        QCOMPARE(access->valueInterface()->currentValue().toDouble(), 123.45);
+        led.showTyped(QStringLiteral("-7."));
+        QCOMPARE(access->textInterface()->text(0, -1), QStringLiteral("-7."));
+        QCOMPARE(access->text(QAccessible::Value), QStringLiteral("-7."));
+        QCOMPARE(access->valueInterface()->currentValue().toDouble(), -7.0);
+        led.showValue();
+        QCOMPARE(access->textInterface()->text(0, -1), QStringLiteral("123.45"));
     }
 
     void ledKeepsOwnersNameBesideItsValue() {
@@ -168,8 +193,9 @@ private slots:
 
         QAccessibleInterface* increase = access->child(0);
         QAccessibleInterface* decrease = access->child(1);
-        QCOMPARE(increase->text(QAccessible::Name), QStringLiteral("Increase"));
-        QCOMPARE(decrease->text(QAccessible::Name), QStringLiteral("Decrease"));
+        // Named with their owner, so that no two halves on a page share a name.
+        QCOMPARE(increase->text(QAccessible::Name), QStringLiteral("Increase Pan destination tens"));
+        QCOMPARE(decrease->text(QAccessible::Name), QStringLiteral("Decrease Pan destination tens"));
         QCOMPARE(access->indexOfChild(decrease), 1);
         QCOMPARE(increase->parent(), access);
 
