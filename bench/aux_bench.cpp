@@ -117,11 +117,11 @@ int main(int argc, char* argv[]) {
     // history, timed over many lines (the poll sends two a tick).
     double hiddenLineUs = 0;
     {
-        const QString tx = QStringLiteral("02 00 31 00 00 00 00 00 00 00 31 03");
+        // The link's signal again for the frame it sent last: what its listeners pay.
         constexpr int kLines = 200'000;
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < kLines; ++i) emit window.link().txLine(tx);
+        for (int i = 0; i < kLines; ++i) emit window.link().txFrame();
         hiddenLineUs = double(t.nsecsElapsed()) / 1e3 / kLines;
         history.Clear();
     }
@@ -151,8 +151,6 @@ int main(int argc, char* argv[]) {
     // 5 ms timer watches for stalls of the event loop.
     {
         kvx::Link& link = window.link();
-        const QString tx = QStringLiteral("02 00 85 85 03");
-        const QString rx = QStringLiteral("06 01 85 00 00 00 00 00 00 84 03 ");
         const std::uint64_t start = history.EndSeq();
         int emitted = 0;
         QElapsedTimer clock;
@@ -163,7 +161,10 @@ int main(int argc, char* argv[]) {
             // Catch up to 10 frames per elapsed millisecond, whatever the timer did.
             const qint64 due = std::min<qint64>(clock.elapsed(), 3000) * 10;
             while (emitted < due) {
-                emit link.txLine(emitted % 2 ? rx : tx);
+                if (emitted % 2)
+                    emit link.rxFrame();
+                else
+                    emit link.txFrame();
                 ++emitted;
             }
         });

@@ -19,6 +19,7 @@
 #include "sim/pty_host.h"
 #include "status/settings_place.h"
 #include "ui/main_window.h"
+#include "ui/window_fit.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -54,6 +55,10 @@ int main(int argc, char* argv[]) {
         return kvx::kNoDisplayExit;
     }
     kvx::WatchWindowSystemStart(line.platform);
+    // Qt's own event loop rather than glib's: glib's wakes the program on its own
+    // while the line is idle, and nothing here needs glib's loop (the file dialog
+    // is Qt's own). A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     kvx::WindowSystemStarted();
     // A signal to end (logout, kill, Ctrl+C) ends as Exit does: the stop request
@@ -88,10 +93,18 @@ int main(int argc, char* argv[]) {
     window.NoteSettingsPlace(settings.note);
     QApplication::setWindowIcon(window.windowIcon());
     // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf),
-    // and the devices picked in the Port menu.
-    QSettings geometry;
-    window.SetGeometryStore(&geometry);
-    window.SetDeviceStore(&geometry);
+    // and the devices picked in the Port menu. QSettings opens the file itself,
+    // blocking: a pipe in its place is never handed to it.
+    const QString geometryPath = kvx::GeometryFilePath();
+    std::unique_ptr<QSettings> geometry;
+    if (const QString problem = kvx::GeometryFileProblem(geometryPath); problem.isEmpty()) {
+        geometry = std::make_unique<QSettings>(geometryPath, QSettings::IniFormat);
+    } else {
+        qWarning().noquote() << "window geometry not kept:" << problem;
+        window.NoteSettingsPlace(QStringLiteral("Window size and place are not kept: %1").arg(problem));
+    }
+    window.SetGeometryStore(geometry.get());
+    window.SetDeviceStore(geometry.get());
     window.PortDevices().SetWatch(std::make_unique<kvx::SerialDeviceWatch>());
     shown = &window;
     window.Shared().ProcedureBoundMs = line.procedureBoundMs;

@@ -11,22 +11,21 @@ QString CaptureCodeText(int index) {
     return QString::number(CaptureCodes[std::size_t(index)], 16).toUpper();
 }
 
-bool CaptureMatches(const QString& line, const QString& codeText) {
-    if (line.size() <= 5) return false;
-    return QStringView(line).left(8).right(2).compare(codeText, Qt::CaseInsensitive) == 0;
+bool CaptureMatches(std::span<const std::uint8_t> entries, std::uint8_t code) {
+    return entries.size() >= 3 && entries[2] == code;
 }
 
-bool AnalyzerState::OnTxLine(const QString& line) {
-    TXData = line;
-    if (!CaptureMatches(line, Label5)) return false;
-    CapTXData = line;
+bool AnalyzerState::OnTxLine(std::span<const std::uint8_t> entries) {
+    TXData.Set(entries);
+    if (!CaptureMatches(entries, Code())) return false;
+    CapTXData.Set(entries);
     return true;
 }
 
-bool AnalyzerState::OnRxLine(const QString& line) {
-    RXData = line;
-    if (!CaptureMatches(line, Label5)) return false;
-    CapRXData = line;
+bool AnalyzerState::OnRxLine(std::span<const std::uint8_t> entries) {
+    RXData.Set(entries);
+    if (!CaptureMatches(entries, Code())) return false;
+    CapRXData.Set(entries);
     return true;
 }
 

@@ -2,16 +2,21 @@
 // The protocol analyzer's capture: the codes the operator can pick and the step
 // that keeps, per direction, the last line whose command code is the one picked.
 //
-// Lines are the link's analyzer text: "02 01 31 ... 03" (TX) and "06 01 31 ... "
-// (RX). The code is expected at characters 7 and 8, the third entry. On a TX line
+// Lines are the link's analyzer lines, kept as their byte entries: "02 01 31 ... 03"
+// (TX) and "06 01 31 ... " (RX). The code is expected at characters 7 and 8, the
+// third entry. On a TX line
 // to a stuffed address (02, 03, 06, 15, 1B) the third entry is the address itself,
 // so such lines match on the address instead. The step keeps that: it compares
-// fixed character positions and nothing else, cheap enough for every frame.
+// one fixed entry and nothing else, cheap enough for every frame.
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#include "link/analyzer_text.h"
 
 namespace kvx {
 
@@ -30,23 +35,49 @@ QString CaptureCodeText(int index);
 
 // The capture step: a line longer than 5 characters matches when the last two of
 // its first 8 characters equal the selected code's text, letter case ignored.
-bool CaptureMatches(const QString& line, const QString& codeText);
+// Lines are formatted from their entries, three characters each, so that is
+// the line's third entry equal to the code.
+bool CaptureMatches(std::span<const std::uint8_t> entries, std::uint8_t code);
+
+// One of the window's four lines: the byte entries the link wrote last, or the
+// box's initial text before any came. The text is made when something shows it.
+class AnalyzerLine {
+public:
+    AnalyzerLine(QString initial, bool rx) : initial_(std::move(initial)), rx_(rx) {}
+    void Set(std::span<const std::uint8_t> entries) {
+        entries_.assign(entries.begin(), entries.end());
+        set_ = true;
+        ++version_;
+    }
+    // Changes with every Set: a box shows the text again only when it moved on.
+    std::uint64_t Version() const { return version_; }
+    std::span<const std::uint8_t> Entries() const { return entries_; }
+    QString Text() const { return set_ ? AnalyzerText(entries_, rx_) : initial_; }
+
+private:
+    QString initial_;
+    std::vector<std::uint8_t> entries_;
+    bool rx_;
+    bool set_ = false;
+    std::uint64_t version_ = 0;
+};
 
 // What the analyzer window shows, kept apart from its widgets: lines that arrive
-// while the window is hidden cost only these assignments.
+// while the window is hidden cost only a copy of their bytes.
 struct AnalyzerState {
     int CaptureIndex = 0;
     QString Label5 = CaptureCodeText(0);
-    QString TXData = QStringLiteral("TX Data");
-    QString RXData = QStringLiteral("RX Data");
-    QString CapTXData = QStringLiteral("TX Data");
-    QString CapRXData = QStringLiteral("RX Data");
+    AnalyzerLine TXData{QStringLiteral("TX Data"), false};
+    AnalyzerLine RXData{QStringLiteral("RX Data"), true};
+    AnalyzerLine CapTXData{QStringLiteral("TX Data"), false};
+    AnalyzerLine CapRXData{QStringLiteral("RX Data"), true};
 
-    // Each returns true when the line was captured.
-    bool OnTxLine(const QString& line);
-    bool OnRxLine(const QString& line);
+    // Each takes a line's entries and returns true when the line was captured.
+    bool OnTxLine(std::span<const std::uint8_t> entries);
+    bool OnRxLine(std::span<const std::uint8_t> entries);
     void SpinUp();
     void SpinDown();
+    std::uint8_t Code() const { return CaptureCodes[std::size_t(CaptureIndex)]; }
 };
 
 }  // namespace kvx

@@ -17,6 +17,7 @@
 #include "analyzer/history_list.h"
 #include "codec/command_code.h"
 #include "widgets/controls.h"
+#include "widgets/regular_file.h"
 #include "widgets/secondary_window.h"
 #include "widgets/spin_button.h"
 
@@ -57,10 +58,10 @@ DataWatch::DataWatch(const FrameHistory& history, QWidget* parent)
     MakeSecondaryWindow(*this);
 
     auto* grid = new QGridLayout;
-    txData_ = LineBox(QStringLiteral("TXData"), state_.TXData, QStringLiteral("Last frame sent"), this);
-    rxData_ = LineBox(QStringLiteral("RXData"), state_.RXData, QStringLiteral("Last reply received"), this);
-    capTxData_ = LineBox(QStringLiteral("CapTXData"), state_.CapTXData, QStringLiteral("Captured frame sent"), this);
-    capRxData_ = LineBox(QStringLiteral("CapRXData"), state_.CapRXData, QStringLiteral("Captured reply"), this);
+    txData_ = LineBox(QStringLiteral("TXData"), state_.TXData.Text(), QStringLiteral("Last frame sent"), this);
+    rxData_ = LineBox(QStringLiteral("RXData"), state_.RXData.Text(), QStringLiteral("Last reply received"), this);
+    capTxData_ = LineBox(QStringLiteral("CapTXData"), state_.CapTXData.Text(), QStringLiteral("Captured frame sent"), this);
+    capRxData_ = LineBox(QStringLiteral("CapRXData"), state_.CapRXData.Text(), QStringLiteral("Captured reply"), this);
     grid->addWidget(Caption(QStringLiteral("Label1"), QStringLiteral("TX"), this), 0, 0);
     grid->addWidget(txData_, 0, 1, 1, 3);
     grid->addWidget(Caption(QStringLiteral("Label2"), QStringLiteral("RX"), this), 1, 0);
@@ -174,9 +175,9 @@ QWidget* DataWatch::BuildHistory() {
 
 // The boxes catch up on the next refresh tick: one repaint of the window for
 // all that changed, however many lines came in between.
-void DataWatch::SetTXData(const QString& line) { state_.OnTxLine(line); }
+void DataWatch::SetTXData(std::span<const std::uint8_t> entries) { state_.OnTxLine(entries); }
 
-void DataWatch::SetRXData(const QString& line) { state_.OnRxLine(line); }
+void DataWatch::SetRXData(std::span<const std::uint8_t> entries) { state_.OnRxLine(entries); }
 
 void DataWatch::SpinButton1Up() {
     state_.SpinUp();
@@ -189,15 +190,18 @@ void DataWatch::SpinButton1Down() {
 }
 
 void DataWatch::ShowState() {
-    // Only what changed, so an idle line costs no repaint.
-    const auto show = [](QLineEdit* box, const QString& text) {
+    // Only what changed is formatted and set, so an idle line costs no repaint.
+    const auto show = [](QLineEdit* box, const AnalyzerLine& line, std::uint64_t& shown) {
+        if (shown == line.Version()) return;
+        shown = line.Version();
+        const QString text = line.Text();
         if (box->text() != text) box->setText(text);
     };
-    show(txData_, state_.TXData);
-    show(rxData_, state_.RXData);
-    show(capTxData_, state_.CapTXData);
-    show(capRxData_, state_.CapRXData);
-    label5_->setText(state_.Label5);
+    show(txData_, state_.TXData, shown_[0]);
+    show(rxData_, state_.RXData, shown_[1]);
+    show(capTxData_, state_.CapTXData, shown_[2]);
+    show(capRxData_, state_.CapRXData, shown_[3]);
+    if (label5_->text() != state_.Label5) label5_->setText(state_.Label5);
 }
 
 void DataWatch::showEvent(QShowEvent* event) {
@@ -232,12 +236,17 @@ void DataWatch::RefreshHistory() {
 bool DataWatch::SaveHistory(const QString& path) {
     const HistoryFormat format =
         path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? HistoryFormat::Csv : HistoryFormat::Text;
+    // The history goes to a new file beside the name, which then takes the
+    // name's place; a pipe or device under the name is refused, not replaced.
+    const FileLook look = LookAtFile(path);
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
+    const bool ok = look.kind != FileKind::Other && file.open(QIODevice::WriteOnly | QIODevice::Text) &&
                     WriteHistory(history_, model_.Filter(), format, file) && file.commit();
     if (!ok) {
-        qCWarning(lcAnalyzer).noquote() << "history not saved to" << path << "-" << file.errorString();
-        emit historySaveFailed(path);
+        QString why = look.kind == FileKind::Other ? look.why : file.errorString();
+        if (why.isEmpty()) why = QStringLiteral("unknown error");
+        qCWarning(lcAnalyzer).noquote() << "history not saved to" << path << "-" << why;
+        emit historySaveFailed(path, why);
     }
     return ok;
 }

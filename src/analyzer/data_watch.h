@@ -4,9 +4,14 @@
 // capture history as a list.
 //
 // The window is created hidden and receives every line. While it is hidden a line
-// only updates AnalyzerState; the boxes and the list catch up when it is shown.
+// only updates AnalyzerState (a copy of its bytes); the boxes and the list catch
+// up, formatted, when it is shown.
 
 #include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <span>
 
 #include "analyzer/capture.h"
 #include "analyzer/history_model.h"
@@ -30,9 +35,9 @@ public:
 
     DataWatch(const FrameHistory& history, QWidget* parent = nullptr);
 
-    // The link's lines; each runs the capture step.
-    void SetTXData(const QString& line);
-    void SetRXData(const QString& line);
+    // The link's lines, as their byte entries; each runs the capture step.
+    void SetTXData(std::span<const std::uint8_t> entries);
+    void SetRXData(std::span<const std::uint8_t> entries);
     void SpinButton1Up();
     void SpinButton1Down();
 
@@ -44,7 +49,8 @@ public:
     bool SaveHistory(const QString& path);
 
 signals:
-    void historySaveFailed(const QString& path);
+    // why: the system's reason, in its words.
+    void historySaveFailed(const QString& path, const QString& why);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +81,8 @@ private:
     HistoryList* view_ = nullptr;
     QLineEdit* frame_ = nullptr;
     QTimer* refresh_ = nullptr;
+    // The versions of the four lines the boxes show (0: the initial text).
+    std::array<std::uint64_t, 4> shown_{};
 };
 
 }  // namespace kvx

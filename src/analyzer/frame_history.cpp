@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codec/frame_codec.h"
+#include "link/analyzer_text.h"
 
 namespace kvx {
 
@@ -54,19 +55,7 @@ std::optional<std::uint8_t> FrameRecord::Code() const {
     return entries[i];
 }
 
-QString FrameRecord::Hex() const {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    QString out;
-    if (entries.empty()) return out;
-    out.resize(qsizetype(entries.size() * 3 - 1));
-    QChar* p = out.data();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) *p++ = u' ';
-        *p++ = QLatin1Char(kDigits[entries[i] >> 4]);
-        *p++ = QLatin1Char(kDigits[entries[i] & 0xF]);
-    }
-    return out;
-}
+QString FrameRecord::Hex() const { return AnalyzerText(entries, false); }
 
 std::vector<std::uint8_t> ParseLineEntries(QStringView line) {
     std::vector<std::uint8_t> out;
@@ -90,51 +79,80 @@ std::vector<std::uint8_t> ParseLineEntries(QStringView line) {
 }
 
 FrameHistory::FrameHistory(std::size_t maxFrames, std::size_t maxBytes)
-    : maxFrames_(std::max<std::size_t>(maxFrames, 1)),
-      maxBytes_(std::clamp<std::size_t>(maxBytes, 1, 0xFFFF'FFFFu)),
-      bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(maxBytes_)) {}
+    : maxFrames_(std::max<std::size_t>(maxFrames, 1)), maxBytes_(std::clamp<std::size_t>(maxBytes, 1, 0xFFFF'FFFFu)) {}
 
 void FrameHistory::Clear() {
-    slots_.clear();
+    std::vector<Slot>().swap(slots_);
+    bytes_.reset();
+    capacity_ = 0;
     first_ = end_ = 0;
     byteHead_ = 0;
 }
 
 void FrameHistory::DropOldest() { ++first_; }
 
+// Every frame takes at least one byte of the ring (a time-out none of its own), so
+// held frames always lie in one of two ways, told apart by the oldest frame's
+// offset `lo` against the head:
+//   lo < head:   [ free | held ........ | free ]   (not wrapped)
+//   head <= lo:  [ held | free | held ... | gap ]  (wrapped; the gap was too short
+//                                                   for the frame that wrapped)
+std::size_t FrameHistory::Room(std::size_t width) const {
+    if (Size() == 0) return width <= capacity_ ? 0 : std::size_t(-1);
+    const std::size_t lo = SlotOf(first_).offset;
+    if (lo < byteHead_) {
+        if (byteHead_ + width <= capacity_) return byteHead_;
+        if (width <= lo) return 0;  // the start is free: go round
+        return std::size_t(-1);
+    }
+    return byteHead_ + width <= lo ? byteHead_ : std::size_t(-1);
+}
+
+void FrameHistory::Grow(std::size_t needed) {
+    static constexpr std::size_t kFirstCapacity = 16u << 10;
+    std::size_t capacity = std::max(capacity_ * 2, kFirstCapacity);
+    while (capacity < needed) capacity *= 2;
+    capacity = std::min(capacity, maxBytes_);
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::size_t at = 0;
+    for (std::uint64_t seq = first_; seq < end_; ++seq) {
+        Slot& s = slots_[std::size_t(seq % maxFrames_)];
+        if (s.length > 0) std::memcpy(bytes.get() + at, bytes_.get() + s.offset, s.length);
+        s.offset = std::uint32_t(at);
+        at += std::max<std::size_t>(s.length, 1);
+    }
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+    byteHead_ = at;
+}
+
 void FrameHistory::Add(qint64 timeMs, FrameDirection direction, FrameCheck check,
                        std::span<const std::uint8_t> entries) {
     const std::size_t n = std::min({entries.size(), maxBytes_, std::size_t(0xFFFF)});
+    const std::size_t width = std::max<std::size_t>(n, 1);
     if (Size() == maxFrames_) DropOldest();
-    if (Size() == 0) byteHead_ = 0;
-    std::size_t at = byteHead_;
-    if (at + n > maxBytes_) {
-        // A frame's bytes never straddle the ring's end: start again at 0. The frames
-        // from here to the end are the oldest ones; they go first, so that what
-        // remains lies in the ring in the order it came.
-        while (Size() > 0 && SlotOf(first_).offset >= at) DropOldest();
-        at = 0;
-    }
-    // Drop the oldest frames whose bytes the new ones would overwrite; in order, the
-    // oldest is always the next in the way. A frame without bytes counts as one
-    // byte wide here, so it goes in its turn.
-    while (Size() > 0) {
-        const Slot& oldest = SlotOf(first_);
-        const std::size_t lo = oldest.offset;
-        const std::size_t hi = lo + std::max<std::size_t>(oldest.length, 1);
-        if (lo < at + std::max<std::size_t>(n, 1) && hi > at)
-            DropOldest();
-        else
-            break;
+    std::size_t at = Room(width);
+    while (at == std::size_t(-1)) {
+        if (capacity_ < maxBytes_) {
+            std::size_t held = width;
+            for (std::uint64_t seq = first_; seq < end_; ++seq) held += std::max<std::size_t>(SlotOf(seq).length, 1);
+            Grow(held);
+        } else {
+            DropOldest();  // in order: the oldest is always the next in the way
+        }
+        at = Room(width);
     }
     if (n > 0) std::memcpy(bytes_.get() + at, entries.data(), n);
-    byteHead_ = at + n;
-    bytesTouched_ = std::max(bytesTouched_, byteHead_);
+    byteHead_ = at + width;
     const Slot slot{timeMs, std::uint32_t(at), std::uint16_t(n), direction, check};
-    if (slots_.size() < maxFrames_)
+    if (slots_.size() < maxFrames_) {
+        // Grown by hand so the last step stops at the cap instead of doubling past it.
+        if (slots_.size() == slots_.capacity())
+            slots_.reserve(std::min(maxFrames_, std::max<std::size_t>(1024, slots_.capacity() * 2)));
         slots_.push_back(slot);
-    else
+    } else {
         slots_[std::size_t(end_ % maxFrames_)] = slot;
+    }
     ++end_;
 }
 
@@ -149,6 +167,6 @@ FrameRecord FrameHistory::At(std::uint64_t seq) const {
     return r;
 }
 
-std::size_t FrameHistory::MemoryBytes() const { return slots_.capacity() * sizeof(Slot) + bytesTouched_; }
+std::size_t FrameHistory::MemoryBytes() const { return slots_.capacity() * sizeof(Slot) + capacity_; }
 
 }  // namespace kvx

@@ -4,10 +4,12 @@
 //
 // A frame is stored as the byte entries of its analyzer line (a TX line keeps its
 // 1B entries before stuffed bytes, so the wire frame can be rebuilt from it). The
-// records sit in a ring of fixed length and their bytes in a byte ring of fixed
-// size; when either is full the oldest frames go. Memory is therefore bounded
-// whatever the traffic: 16 bytes a record plus the byte ring, whose pages are
-// only touched as frames fill them.
+// records sit in a ring of at most maxFrames and their bytes in a byte ring of at
+// most maxBytes; when either is full the oldest frames go. Both start empty and
+// grow only while what they hold outgrows them: the byte ring's head goes back to
+// its start as soon as the frames there have gone, so at the frame cap the ring
+// stays the size of the frames it holds (about 2 MB for a polling session's
+// 100,000 frames) however long the session runs.
 
 #include <QString>
 #include <QtGlobal>
@@ -63,8 +65,10 @@ public:
     bool Holds(std::uint64_t seq) const { return seq >= first_ && seq < end_; }
     FrameRecord At(std::uint64_t seq) const;
 
-    // Bytes in use: the records and the part of the byte ring frames have touched.
+    // Bytes allocated: the records and the byte ring.
     std::size_t MemoryBytes() const;
+    // The byte ring's present size (0 before the first frame).
+    std::size_t ByteCapacity() const { return capacity_; }
 
 private:
     struct Slot {
@@ -76,13 +80,17 @@ private:
     };
     const Slot& SlotOf(std::uint64_t seq) const { return slots_[std::size_t(seq % maxFrames_)]; }
     void DropOldest();
+    // Where `width` bytes can go without overwriting a held frame, or npos.
+    std::size_t Room(std::size_t width) const;
+    // A byte ring of at least `needed` bytes, the held frames moved to its start.
+    void Grow(std::size_t needed);
 
     std::size_t maxFrames_;
     std::size_t maxBytes_;
     std::vector<Slot> slots_;  // grows to maxFrames_, then reused as a ring
     std::unique_ptr<std::uint8_t[]> bytes_;
-    std::size_t byteHead_ = 0;      // where the next frame's bytes go
-    std::size_t bytesTouched_ = 0;  // high-water mark of the byte ring
+    std::size_t capacity_ = 0;  // size of bytes_
+    std::size_t byteHead_ = 0;  // where the newest frame's bytes end
     std::uint64_t first_ = 0;
     std::uint64_t end_ = 0;
 };

@@ -22,8 +22,8 @@ public:
     void SetClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
 private:
-    void OnTxLine(const QString& line);
-    void OnRxLine(const QString& line);
+    void OnTxFrame();
+    void OnRxFrame();
     void OnTimedOut();
 
     Link& link_;

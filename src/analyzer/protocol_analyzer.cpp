@@ -20,8 +20,8 @@ ProtocolAnalyzer::ProtocolAnalyzer(Link& link, Messages& messages, QWidget* sect
                        QStringLiteral("Open The Protocol Analyzer Window"));
     layout->addWidget(command1_);
     connect(command1_, &QPushButton::clicked, this, &ProtocolAnalyzer::Command1Click);
-    connect(&link, &Link::txLine, this, [this](const QString& line) { EnsureWindow().SetTXData(line); });
-    connect(&link, &Link::rxLine, this, [this](const QString& line) { EnsureWindow().SetRXData(line); });
+    connect(&link, &Link::txFrame, this, [this, &link] { EnsureWindow().SetTXData(link.TxEntries()); });
+    connect(&link, &Link::rxFrame, this, [this, &link] { EnsureWindow().SetRXData(link.RxEntries()); });
 }
 
 ProtocolAnalyzer::ProtocolAnalyzer(FeatureContext& ctx, QObject* parent)
@@ -32,9 +32,9 @@ ProtocolAnalyzer::~ProtocolAnalyzer() { delete dataWatch_.data(); }
 DataWatch& ProtocolAnalyzer::EnsureWindow() {
     if (!dataWatch_) {
         dataWatch_ = new DataWatch(history_);
-        connect(dataWatch_, &DataWatch::historySaveFailed, this, [this](const QString& path) {
+        connect(dataWatch_, &DataWatch::historySaveFailed, this, [this](const QString& path, const QString& why) {
             messages_.Warning(dataWatch_, QStringLiteral("Could Not Save History"),
-                              QStringLiteral("The frame history could not be written to %1.").arg(path));
+                              QStringLiteral("The frame history could not be written to %1: %2.").arg(path, why));
         });
     }
     return *dataWatch_;

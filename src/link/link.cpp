@@ -1,6 +1,7 @@
 #include "link/link.h"
 
 #include <QCoroTask>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
+#include "link/analyzer_text.h"
 #include "link/link_log.h"
 
 namespace kvx {
@@ -122,6 +124,11 @@ Link::Link(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
     connect(&requestTimer_, &QTimer::timeout, this, &Link::EndOverdueRequests);
     exitDeadline_.setSingleShot(true);
     connect(&exitDeadline_, &QTimer::timeout, this, &Link::Close);
+    silence_.setSingleShot(true);
+    silence_.setInterval(kSilenceMs);
+    connect(&silence_, &QTimer::timeout, this, [this] {
+        if (port_.IsOpen()) ShowPicture(LinkPicture::Error);
+    });
     connect(&port_, &SerialPort::receiveNotification, this, &Link::ReceiveReply);
     connect(&port_, &SerialPort::failed, this, &Link::OnPortFailed);
 }
@@ -130,16 +137,35 @@ Link::~Link() { Close(); }
 
 bool Link::Open(const QString& device, qint32 baud) {
     Close();
+    ForgetFrames();
     return port_.Open(device, baud);
 }
 
 void Link::StartPolling() {
-    if (port_.IsOpen()) timer2_.start();
+    if (!port_.IsOpen()) return;
+    timer2_.start();
+    silence_.start();
+}
+
+void Link::ForgetFrames() {
+    answered_ = {};
+    recorded_ = ringAt_ = unanswered_ = 0;
+    frameOut_ = frameAnswered_ = false;
+}
+
+void Link::RecordFrame(bool answered) {
+    if (recorded_ == kHealthFrames) unanswered_ -= answered_[std::size_t(ringAt_)] ? 0 : 1;
+    else ++recorded_;
+    answered_[std::size_t(ringAt_)] = answered;
+    unanswered_ += answered ? 0 : 1;
+    ringAt_ = (ringAt_ + 1) % kHealthFrames;
+    if (unanswered_ > kMaxUnanswered) ShowPicture(LinkPicture::Error);
 }
 
 void Link::Close() {
     timer2_.stop();
     timer4_.stop();
+    silence_.stop();
     port_.Close();
     // Ending the waits lets every sequence run to its end and release what it holds.
     EndRequests(ReplyEnd::Closed);
@@ -212,7 +238,10 @@ void Link::Exit() {
     // next tick carries the stop request.
     EndRequests(ReplyEnd::Closed);
     EndPendingSends();
-    exitDeadline_.setInterval(2 * kPollIntervalMs + timer4_.interval());
+    // The stop request's reply is expected as any reply is: a procedure's long
+    // time-out does not hold the exit.
+    SetReplyTimeout(kReplyTimeoutMs);
+    exitDeadline_.setInterval(ExitBoundMs());
     RunExit(*this, exitDeadline_);
 }
 
@@ -286,17 +315,43 @@ void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payloa
         lastOverride_ = address;
         overrideRepliesLeft_ = kOverrideReplyWindow;
     }
+    // The frame before this one had its tick to be answered.
+    if (frameOut_) RecordFrame(frameAnswered_);
+    frameOut_ = true;
+    frameAnswered_ = false;
     const std::size_t n = payload.size();
     std::copy(payload.begin(), payload.end(), txBuffer_.begin());
     txBuffer_[n] = Calc_LRC(address, payload);
     const auto wire = EncodeRequest(address, payload);
     port_.Write(wire);
-    txData_ = QString::fromStdString(FormatTxLine(address, std::span(txBuffer_.data(), n + 1)));
-    qCDebug(lcLinkFrames).noquote() << "TX" << txData_;
-    emit txLine(txData_);
+    // The analyzer line's entries: STX, then an ESC entry before each stuffed
+    // byte and the byte's own value, then ETX.
+    txEntries_.clear();
+    txEntries_.push_back(STX);
+    const auto entry = [this](std::uint8_t b) {
+        if (NeedsStuffing(b)) txEntries_.push_back(ESC);
+        txEntries_.push_back(b);
+    };
+    entry(address);
+    for (std::size_t i = 0; i <= n; ++i) entry(txBuffer_[i]);
+    txEntries_.push_back(ETX);
+    txDataStale_ = true;
+    if (lcLinkFrames().isDebugEnabled()) qCDebug(lcLinkFrames).noquote() << "TX" << TXData();
+    emit txFrame();
+    if (isSignalConnected(QMetaMethod::fromSignal(&Link::txLine))) emit txLine(TXData());
     if (!timer4_.isActive()) timer4_.start();
     jogControl_ = ClearBit(ClearBit(jogControl_, 1), 0);
     frameTrigger_.Fire(true);
+}
+
+const QString& Link::TXData() const {
+    if (std::exchange(txDataStale_, false)) txData_ = AnalyzerText(txEntries_, false);
+    return txData_;
+}
+
+const QString& Link::RXData() const {
+    if (std::exchange(rxDataStale_, false)) rxData_ = AnalyzerText(rxEntries_, true);
+    return rxData_;
 }
 
 void Link::ShowPicture(LinkPicture picture) {
@@ -327,14 +382,21 @@ void Link::ReceiveReply() {
     if (r.hasRxLine) {
         if (r.address < 100) emit receivingId(r.address);
         rxCount_ = r.stored;
-        rxData_ = QString::fromStdString(FormatRxLine(r.address, std::span(rxBuffer_.data(), r.stored)));
-        qCDebug(lcLinkFrames).noquote() << "RX" << rxData_;
-        emit rxLine(rxData_);
+        rxEntries_.clear();
+        rxEntries_.push_back(ACK);
+        rxEntries_.push_back(r.address);
+        rxEntries_.insert(rxEntries_.end(), rxBuffer_.begin(), rxBuffer_.begin() + std::ptrdiff_t(r.stored));
+        rxDataStale_ = true;
+        if (lcLinkFrames().isDebugEnabled()) qCDebug(lcLinkFrames).noquote() << "RX" << RXData();
+        emit rxFrame();
+        if (isSignalConnected(QMetaMethod::fromSignal(&Link::rxLine))) emit rxLine(RXData());
     }
     switch (r.status) {
     case ReplyStatus::Good:
         replyErrorFlag_ = false;
-        ShowPicture(LinkPicture::Good);
+        frameAnswered_ = true;
+        silence_.start();
+        ShowPicture(unanswered_ > kMaxUnanswered ? LinkPicture::Error : LinkPicture::Good);
         lastReplyCode_ = rxBuffer_[0];
         // The payload ends before the LRC and the ETX.
         {

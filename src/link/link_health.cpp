@@ -6,7 +6,7 @@ namespace kvx {
 
 LinkHealth::LinkHealth(Link& link, QObject* parent) : QObject(parent) {
     elapsed_.start();
-    connect(&link, &Link::txLine, this, [this] { Count(kSent); });
+    connect(&link, &Link::txFrame, this, [this] { Count(kSent); });
     // A good reply is handled before its notification ends; a notification that
     // ends without one was a reply that failed its checks.
     connect(&link, &Link::replyHandled, this, [this] {

@@ -1,6 +1,7 @@
 #include "link/qt_serial_port.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -15,6 +16,14 @@ namespace kvx {
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent) {
     connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::OnReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
+    restTimer_.setSingleShot(true);
+    restTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&restTimer_, &QTimer::timeout, this, &QtSerialPort::EndRest);
+}
+
+void QtSerialPort::SetRestMs(int ms) {
+    restMs_ = std::max(ms, 0);
+    if (restMs_ == 0 && resting_) EndRest();
 }
 
 QtSerialPort::~QtSerialPort() { port_.close(); }
@@ -36,6 +45,8 @@ bool QtSerialPort::Open(const QString& device, qint32 baud) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     // What QSerialPort holds before we take it; we take all of it on every notification.
+    restTimer_.stop();
+    resting_ = false;
     port_.setReadBufferSize(static_cast<qint64>(ReceiveBuffer::kCapacity));
     ClearReceived();
     const bool opened = port_.open(QIODevice::ReadWrite);
@@ -85,10 +96,19 @@ void QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
 }
 
 void QtSerialPort::Close() {
+    restTimer_.stop();
+    resting_ = false;
     if (port_.isOpen()) port_.close();
 }
 
 void QtSerialPort::OnReadyRead() {
+    // While resting, what comes waits until the rest ends.
+    if (resting_) return;
+    Take();
+    if (restMs_ > 0 && port_.isOpen() && BytesWaiting() > 0 && !EtxWaiting()) Rest();
+}
+
+void QtSerialPort::Take() {
     // Everything that arrived moves into our buffer at once: QSerialPort keeps a
     // block of its own for every read it has not handed on, which would make a
     // line that trickles bytes without an ETX cost far more than its bytes.
@@ -97,6 +117,29 @@ void QtSerialPort::OnReadyRead() {
         const qint64 n = port_.read(reinterpret_cast<char*>(space.data()), static_cast<qint64>(space.size()));
         return n > 0 ? static_cast<std::size_t>(n) : 0;
     });
+}
+
+// A read buffer of one byte makes QSerialPort stop reading the device once it
+// holds a byte (it takes one of the bytes that come during the rest, then turns
+// its notifier off), and a larger one makes it read again: the documented way
+// to hold a device's input off. The bytes wait with the device meanwhile.
+void QtSerialPort::Rest() {
+    resting_ = true;
+    ++rests_;
+    port_.setReadBufferSize(1);
+    restTimer_.start(restMs_);
+}
+
+void QtSerialPort::EndRest() {
+    restTimer_.stop();
+    if (!resting_) return;
+    resting_ = false;
+    if (!port_.isOpen()) return;
+    port_.setReadBufferSize(static_cast<qint64>(ReceiveBuffer::kCapacity));
+    // The byte QSerialPort took meanwhile (it may be the ETX a reply waits for);
+    // what else came follows with the device's next notification, which the
+    // larger buffer lets through, and only a read there may rest again.
+    if (port_.bytesAvailable() > 0) Take();
 }
 
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSerialPort>
+#include <QTimer>
 
 #include "link/serial_port.h"
 
@@ -20,11 +21,29 @@ public:
     OpenFailure LastOpenFailure() const override { return openFailure_; }
     QString ErrorString() const override { return errorString_; }
 
+    // After a read that leaves bytes but no whole reply waiting (noise, or the first part
+    // of a reply), the port rests this long before it reads again, so a line
+    // that trickles bytes wakes the program once a rest rather than once a
+    // chunk. A reply is read at most this much later than it came; 0 reads
+    // every chunk at once.
+    static constexpr int kDefaultRestMs = 8;
+    void SetRestMs(int ms);
+    int RestMs() const { return restMs_; }
+    // Rests taken since the port was made.
+    std::uint64_t Rests() const { return rests_; }
+
 private:
     void OnReadyRead();
+    void Take();
+    void Rest();
+    void EndRest();
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort port_;
+    QTimer restTimer_;
+    int restMs_ = kDefaultRestMs;
+    bool resting_ = false;
+    std::uint64_t rests_ = 0;
     OpenFailure openFailure_ = OpenFailure::None;
     QString errorString_;
 };

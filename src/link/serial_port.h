@@ -90,6 +90,8 @@ protected:
     // Arrivals already in memory (fakes, harnesses), in as many fills as they need.
     void Receive(std::span<const std::uint8_t> bytes);
     void ClearReceived() { rx_.Clear(); }
+    // An ETX waits: a reply is there to be read.
+    bool EtxWaiting() const { return rx_.HasEtx(); }
 
 private:
     void NotifyWhileEtx();

@@ -18,10 +18,11 @@ namespace {
 
 const char* const kColumns[] = {"Pan Des", "Pan Ang", "Pan Diff", "Tilt Des", "Tilt Ang", "Tilt Diff"};
 
-QLabel* Value(const QString& name, const QString& text, const QString& accessibleName, QWidget* parent) {
+// A value reads as the value; what it is, is its description.
+QLabel* Value(const QString& name, const QString& text, const QString& what, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(accessibleName);
+    label->setAccessibleDescription(what);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")));
     return label;
@@ -107,7 +108,7 @@ void MoveMonitor::Build(QWidget* section) {
 
     moveCountLabel_ = new QLabel(QStringLiteral("0 Moves"), section);
     moveCountLabel_->setObjectName(QStringLiteral("MoveCountLabel"));
-    moveCountLabel_->setAccessibleName(QStringLiteral("Moves logged"));
+    moveCountLabel_->setAccessibleDescription(QStringLiteral("Moves logged"));
     moveMonBut_ = Button(section, "MoveMonBut", QStringLiteral("Start Monitor"));
     moveClearBut_ = Button(section, "MoveClearBut", QStringLiteral("Restart"),
                            QStringLiteral("Clears The Movement Monitor List"));

@@ -32,8 +32,12 @@ UnitIdentity::UnitIdentity(FeatureContext& ctx, QObject* parent)
     : QObject(parent), link_(ctx.link), shared_(ctx.shared) {
     BuildPanel(ctx.sections.Get(Section::PanelIdentity), ctx.sections.Get(Section::PanelFaultReset));
     BuildPage(ctx.sections.Get(Section::Identity));
-    connect(&link_, &Link::receivingId, this,
-            [this](int id) { label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id)); });
+    // Every reply names its unit; the caption is made and set only when that changes.
+    connect(&link_, &Link::receivingId, this, [this](int id) {
+        if (id == shownId_) return;
+        shownId_ = id;
+        label25_->setText(QStringLiteral("Currently Receiving ID Of %1").arg(id));
+    });
     route_ = link_.Route({C::CmdUnitId, C::CmdCommTimeout, C::CmdHeater, C::CmdFirmwareRev},
                          [this](std::span<const std::uint8_t> reply) {
                              switch (reply[0]) {
@@ -168,7 +172,7 @@ QWidget* UnitIdentity::BuildFirmware(QWidget* parent) {
     auto* revBut = Button(w, "RevBut", QStringLiteral("Get Firmware Rev"),
                           QStringLiteral("Returns the RTC Time and Date"));
     revLabel_ = setup::MakeLabel(w, "RevLabel", QString());
-    revLabel_->setAccessibleName(QStringLiteral("Firmware revision"));
+    revLabel_->setAccessibleDescription(QStringLiteral("Firmware revision"));  // it reads as the revision
     row->addWidget(revBut);
     row->addWidget(revLabel_, 1);
     connect(revBut, &QPushButton::clicked, this, [this] { Send({+C::CmdFirmwareRev}); });

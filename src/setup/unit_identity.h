@@ -49,6 +49,7 @@ private:
     Link& link_;
     SharedState& shared_;
     QLabel* label25_ = nullptr;
+    int shownId_ = -1;  // the address Label25 names (-1: its design-time caption)
     setup::ValueBar currId_;
     setup::ValueBar id_;
     setup::ValueBar timeout_;

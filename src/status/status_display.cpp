@@ -342,7 +342,12 @@ void StatusDisplay::DecodeStatusReply(std::span<const std::uint8_t> payload) {
     s.TiltStatus = reply->TiltStatus;
     s.MoveStatus = reply->MoveStatus;
 
-    for (std::size_t i = 0; i < 4; ++i) lensLabels_[i]->setText(QString::number(reply->lens[i]));
+    // A caption is made and set only when its value moved.
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (shownLens_[i] == int(reply->lens[i])) continue;
+        shownLens_[i] = int(reply->lens[i]);
+        lensLabels_[i]->setText(QString::number(reply->lens[i]));
+    }
 
     for (int i = 0; i < 2; ++i) {
         const auto& bytes = reply->cameraBytes[std::size_t(i)];
@@ -417,7 +422,10 @@ void StatusDisplay::UpdateIndicators() {
     const IndicatorColours c = ComputeIndicators(s.PanStatus, s.TiltStatus, s.MoveStatus);
     for (std::size_t i = 0; i < kIndicatorCount; ++i) lamps_[i]->setColor(FromBgr(c.bgr[i]));
     s.LimitFaultFlag = c.LimitFaultFlag;
-    controller_->setText(ControllerCaption(s.CameraConfig));
+    if (shownConfig_ != int(s.CameraConfig)) {
+        shownConfig_ = int(s.CameraConfig);
+        controller_->setText(ControllerCaption(s.CameraConfig));
+    }
     emit indicatorsUpdated();
 }
 

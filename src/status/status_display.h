@@ -88,6 +88,9 @@ private:
     std::array<QLabel*, 2> label2_{};
     QLabel* cam2Caption_ = nullptr;            // Label1(9)
     QLabel* controller_ = nullptr;             // Label1(16)
+    // The values the captions show, so an unchanged one is not made again.
+    std::array<int, 4> shownLens_{-1, -1, -1, -1};
+    int shownConfig_ = 0;  // Label1(16) starts with the caption of model 0
     std::array<QLabel*, 2> rxLabels_{};        // RXLabel(0), RXLabel(1)
     QGroupBox* rxGroup2_ = nullptr;
     AngularGauge* panGauge_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "analyzer/capture.h"
+#include "analyzer/frame_history.h"
 #include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 
@@ -23,6 +24,8 @@ QString RxLine(std::uint8_t address, Bytes payload, std::uint8_t unitId = 0) {
     payload.push_back(ETX);
     return QString::fromStdString(FormatRxLine(address, payload));
 }
+
+Bytes Entries(const QString& line) { return ParseLineEntries(line); }
 
 }  // namespace
 
@@ -97,36 +100,43 @@ private slots:
         QTest::newRow("eight characters") << "06 01 31" << "31" << true;
         QTest::newRow("empty") << "" << "31" << false;
     }
+    // On the line's entries, as the window keeps them; the code as Label5 shows it.
     void captureStep() {
         QFETCH(QString, line);
         QFETCH(QString, code);
         QFETCH(bool, captured);
-        QCOMPARE(CaptureMatches(line, code), captured);
+        QCOMPARE(CaptureMatches(Entries(line), std::uint8_t(code.toInt(nullptr, 16))), captured);
     }
 
     // No selectable code can be 96, so a comm time-out reply is never captured.
     void commTimeoutReplyNeverCaptured() {
         const QString line = RxLine(0, {0x96, 0x05});
         AnalyzerState s;
-        for (int i = 0; i < 49; ++i, s.SpinUp()) QVERIFY(!s.OnRxLine(line));
-        QCOMPARE(s.CapRXData, QStringLiteral("RX Data"));
-        QCOMPARE(s.RXData, line);
+        for (int i = 0; i < 49; ++i, s.SpinUp()) QVERIFY(!s.OnRxLine(Entries(line)));
+        QCOMPARE(s.CapRXData.Text(), QStringLiteral("RX Data"));
+        QCOMPARE(s.RXData.Text(), line);
     }
 
+    // The boxes' texts come back exactly as the link formats the lines.
     void capturesStayUntilReplaced() {
         AnalyzerState s;
+        QCOMPARE(s.TXData.Text(), QStringLiteral("TX Data"));
         const QString poll = TxLine(0, {0x31, 0, 0, 0, 0, 0, 0, 0});
-        QVERIFY(s.OnTxLine(poll));
+        QVERIFY(s.OnTxLine(Entries(poll)));
         s.SpinUp();  // 32: the captured poll stays
-        QCOMPARE(s.CapTXData, poll);
+        QCOMPARE(s.CapTXData.Text(), poll);
         const QString other = TxLine(0, {0x85});
-        QVERIFY(!s.OnTxLine(other));
-        QCOMPARE(s.TXData, other);
-        QCOMPARE(s.CapTXData, poll);
+        QVERIFY(!s.OnTxLine(Entries(other)));
+        QCOMPARE(s.TXData.Text(), other);
+        QCOMPARE(s.CapTXData.Text(), poll);
         const QString preset = TxLine(0, {0x32, 0x05});
-        QVERIFY(s.OnTxLine(preset));
-        QCOMPARE(s.CapTXData, preset);
-        QCOMPARE(s.CapRXData, QStringLiteral("RX Data"));
+        QVERIFY(s.OnTxLine(Entries(preset)));
+        QCOMPARE(s.CapTXData.Text(), preset);
+        QCOMPARE(s.CapRXData.Text(), QStringLiteral("RX Data"));
+        const QString reply = RxLine(0, {0x32, 0x05, 0x10});
+        QVERIFY(s.OnRxLine(Entries(reply)));
+        QCOMPARE(s.CapRXData.Text(), reply);
+        QVERIFY(s.CapRXData.Text().endsWith(QLatin1Char(' ')));
     }
 };
 

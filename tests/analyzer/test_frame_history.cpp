@@ -81,32 +81,86 @@ private slots:
     // Random frame sizes (none, small, up to the whole byte ring) against a deque
     // that keeps what the history claims to hold: every held frame reads back
     // exactly, the newest frame is always held, and nothing is dropped while both
-    // rings still have room.
+    // rings still have room. The large ring starts small and grows (moving what
+    // it holds) while the frames outgrow it.
+    void byteRingMatchesReference_data() {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("bytesCap");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("16 bytes") << 50 << 16 << 5;
+        QTest::newRow("64 bytes") << 50 << 64 << 20;
+        QTest::newRow("1000 bytes") << 50 << 1000 << 20;
+        QTest::newRow("growing to 1 MiB") << 3000 << (1 << 20) << 300;
+    }
     void byteRingMatchesReference() {
+        QFETCH(int, frames);
+        QFETCH(int, bytesCap);
+        QFETCH(int, longest);
         std::mt19937 rng(7);
-        for (const std::size_t bytesCap : {std::size_t(16), std::size_t(64), std::size_t(1000)}) {
-            FrameHistory h(50, bytesCap);
-            std::deque<Bytes> ref;  // ref.back() is the newest; aligned to EndSeq
-            for (int i = 0; i < 5000; ++i) {
-                std::uniform_int_distribution<std::size_t> len(0, i % 97 == 0 ? bytesCap : std::min<std::size_t>(bytesCap / 3, 20));
-                Bytes b(len(rng));
-                for (auto& x : b) x = std::uint8_t(rng());
-                h.Add(i, i % 2 ? FrameDirection::Rx : FrameDirection::Tx, FrameCheck::Good, b);
-                ref.push_back(b);
-                while (ref.size() > h.Size()) ref.pop_front();
-                QCOMPARE(ref.size(), h.Size());
-                QVERIFY(h.Size() >= 1);
-                std::size_t held = 0;
-                for (std::uint64_t s = h.FirstSeq(); s < h.EndSeq(); ++s) {
-                    const FrameRecord r = h.At(s);
-                    const Bytes& want = ref[std::size_t(s - h.FirstSeq())];
-                    QVERIFY2(Bytes(r.entries.begin(), r.entries.end()) == want, qPrintable(QString::number(i)));
-                    QCOMPARE(r.timeMs, qint64(s));
-                    held += want.size();
-                }
-                QVERIFY(held <= bytesCap);
+        FrameHistory h{std::size_t(frames), std::size_t(bytesCap)};
+        std::deque<Bytes> ref;  // ref.back() is the newest; aligned to EndSeq
+        std::size_t grewTo = 0;
+        std::deque<std::size_t> recent;  // widths of the last `frames` frames added
+        for (int i = 0; i < 8000; ++i) {
+            std::uniform_int_distribution<int> len(0, i % 97 == 0 ? bytesCap : longest);
+            Bytes b(std::size_t(len(rng)));
+            for (auto& x : b) x = std::uint8_t(rng());
+            h.Add(i, i % 2 ? FrameDirection::Rx : FrameDirection::Tx, FrameCheck::Good, b);
+            ref.push_back(Bytes(b.begin(), b.begin() + std::ptrdiff_t(std::min<std::size_t>(b.size(), 0xFFFF))));
+            QVERIFY(h.Size() >= 1);
+            QVERIFY(h.Size() <= std::size_t(frames));
+            QVERIFY(h.ByteCapacity() <= std::size_t(bytesCap));
+            // Only the byte cap may keep the history below its frame cap: while the
+            // last `frames` frames take at most half of it, all of them are held.
+            recent.push_back(std::max<std::size_t>(b.size(), 1));
+            if (recent.size() > std::size_t(frames)) recent.pop_front();
+            std::size_t wanted = 0;
+            for (std::size_t w : recent) wanted += w;
+            if (wanted <= std::size_t(bytesCap) / 2) QCOMPARE(h.Size(), recent.size());
+            while (ref.size() > h.Size()) ref.pop_front();
+            QCOMPARE(ref.size(), h.Size());
+            grewTo = std::max(grewTo, h.ByteCapacity());
+            if (frames > 100 && i % 50 != 0) continue;  // the long case is checked now and then
+            std::size_t held = 0;
+            for (std::uint64_t s = h.FirstSeq(); s < h.EndSeq(); ++s) {
+                const FrameRecord r = h.At(s);
+                const Bytes& want = ref[std::size_t(s - h.FirstSeq())];
+                QVERIFY2(Bytes(r.entries.begin(), r.entries.end()) == want, qPrintable(QString::number(i)));
+                QCOMPARE(r.timeMs, qint64(s));
+                held += want.size();
             }
+            QVERIFY(held <= std::size_t(bytesCap));
         }
+        if (frames > 100) QVERIFY(grewTo > 16u << 10);  // the case did make the ring grow
+    }
+
+    // Nothing is allocated before the first frame; at the frame cap the memory
+    // stops growing, whatever the number of frames after it; Clear lets it all go.
+    void memoryFollowsWhatIsHeld() {
+        FrameHistory h;
+        QCOMPARE(h.MemoryBytes(), std::size_t(0));
+        const Bytes poll = Entries("02 00 31 00 00 00 00 00 00 00 31 03");
+        const Bytes status = Entries("06 00 31 10 27 00 F0 D8 FF 00 00 00 00 00 00 00 00 00 00 1B 06 03 ");
+        const auto feed = [&](std::size_t frames) {
+            for (std::size_t i = 0; i < frames; ++i)
+                h.Add(qint64(h.EndSeq()), h.EndSeq() % 2 ? FrameDirection::Rx : FrameDirection::Tx, FrameCheck::Good,
+                      h.EndSeq() % 2 ? status : poll);
+        };
+        feed(FrameHistory::kDefaultFrames);
+        QCOMPARE(h.Size(), FrameHistory::kDefaultFrames);
+        const std::size_t atCap = h.MemoryBytes();
+        const std::size_t held = FrameHistory::kDefaultFrames / 2 * (poll.size() + status.size());
+        qInfo("history at its frame cap: %zu bytes for %zu bytes of frames", atCap, held);
+        QVERIFY(h.ByteCapacity() >= held);
+        QVERIFY(h.ByteCapacity() <= 2 * held);
+        feed(19 * FrameHistory::kDefaultFrames);
+        QCOMPARE(h.Size(), FrameHistory::kDefaultFrames);
+        QCOMPARE(h.MemoryBytes(), atCap);
+        QCOMPARE(Bytes(h.At(h.EndSeq() - 1).entries.begin(), h.At(h.EndSeq() - 1).entries.end()), status);
+        QCOMPARE(Bytes(h.At(h.FirstSeq()).entries.begin(), h.At(h.FirstSeq()).entries.end()), poll);
+        h.Clear();
+        QCOMPARE(h.MemoryBytes(), std::size_t(0));
+        QCOMPARE(h.Size(), std::size_t(0));
     }
 
     void noDropWhileThereIsRoom() {

@@ -94,7 +94,7 @@ private slots:
         QVERIFY(!f.analyzer.Window()->isVisible());
         QCOMPARE(f.Text("TXData"), QStringLiteral("TX Data"));  // no widget work while hidden
         const QString poll = f.link.TXData();
-        QCOMPARE(f.analyzer.Window()->State().CapTXData, poll);
+        QCOMPARE(f.analyzer.Window()->State().CapTXData.Text(), poll);
         f.Reply();
         QTest::mouseClick(f.Command1(), Qt::LeftButton);
         QCOMPARE(f.Text("TXData"), poll);
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(f.analyzer.Window());
         QVERIFY(!f.analyzer.Window()->isVisible());
         QCOMPARE(f.analyzer.Window()->State().Label5, QStringLiteral("31"));
-        QCOMPARE(f.analyzer.Window()->State().CapRXData, QStringLiteral("RX Data"));
+        QCOMPARE(f.analyzer.Window()->State().CapRXData.Text(), QStringLiteral("RX Data"));
         QCOMPARE(f.analyzer.History().Size(), std::size_t(3));
     }
 

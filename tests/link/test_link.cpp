@@ -6,6 +6,8 @@
 
 #include "codec/byte_utils.h"
 #include "link/link.h"
+
+#include <random>
 #include "support/fake_serial_port.h"
 
 using namespace kvx;
@@ -94,6 +96,43 @@ private slots:
         f.link.PollTick();
         QCOMPARE(f.polls, 1);
         QCOMPARE(f.link.TXData(), QString("02 01 31 00 00 00 00 00 00 00 30 03"));
+    }
+
+    // The analyzer lines the link keeps as bytes read, as text, exactly as the
+    // codec's line formatter writes them: for random payloads to every address
+    // (stuffed ones too), sent and answered, with the listeners of the text
+    // signals given the same text.
+    void analyzerLinesMatchTheFormatter() {
+        Fixture f;
+        QStringList txLines, rxLines;
+        QObject::connect(&f.link, &Link::txLine, [&txLines](const QString& l) { txLines << l; });
+        QObject::connect(&f.link, &Link::rxLine, [&rxLines](const QString& l) { rxLines << l; });
+        std::mt19937 rng(3);
+        for (int i = 0; i < 300; ++i) {
+            const auto address = std::uint8_t(i % 7 == 0 ? rng() % 8 : rng() % 256);
+            f.link.SetUnitId(address);
+            Bytes payload(1 + rng() % 40);
+            for (auto& b : payload) b = std::uint8_t(rng() % 5 == 0 ? 0x02 + rng() % 26 : rng());
+            payload[0] = 0x85;
+            f.link.SendCommand(payload);
+            f.link.PollTick();
+            Bytes withLrc = payload;
+            withLrc.push_back(Calc_LRC(address, payload));
+            const QString tx = QString::fromStdString(FormatTxLine(address, withLrc));
+            QCOMPARE(f.link.TXData(), tx);
+            QCOMPARE(txLines.last(), tx);
+            Bytes entries;
+            for (const QString& e : tx.split(QLatin1Char(' '))) entries.push_back(std::uint8_t(e.toInt(nullptr, 16)));
+            QCOMPARE(Bytes(f.link.TxEntries().begin(), f.link.TxEntries().end()), entries);
+            f.port.Inject(EncodeFrame(ACK, address, address, payload));
+            Bytes stored = withLrc;
+            stored.push_back(ETX);
+            const QString rx = QString::fromStdString(FormatRxLine(address, stored));
+            QCOMPARE(f.link.RXData(), rx);
+            QCOMPARE(rxLines.last(), rx);
+        }
+        QCOMPARE(txLines.size(), 300);
+        QCOMPARE(rxLines.size(), 300);
     }
 
     void addressOverrideIsUsedOnce() {
@@ -366,6 +405,55 @@ private slots:
         SendAndRecord(f.link, {0x85}, results);
         QCOMPARE(results.size(), 3);
         QCOMPARE(results.last(), false);
+    }
+
+    // Lost replies show on StartBut even when the next good reply comes before
+    // the time-out does: the good picture waits while more than a quarter of
+    // the last twenty frames got no good reply, and comes back once they have
+    // passed.
+    void lostRepliesShowTheErrorPicture_data() {
+        QTest::addColumn<int>("period");  // of each `period` frames, the first gets no reply
+        QTest::addColumn<LinkPicture>("picture");
+        QTest::newRow("every second lost") << 2 << LinkPicture::Error;
+        QTest::newRow("every third lost") << 3 << LinkPicture::Error;
+        QTest::newRow("every fourth lost") << 4 << LinkPicture::Good;  // five of twenty
+        QTest::newRow("every tenth lost") << 10 << LinkPicture::Good;
+    }
+    void lostRepliesShowTheErrorPicture() {
+        QFETCH(int, period);
+        QFETCH(LinkPicture, picture);
+        Fixture f;
+        f.link.SetUnitId(1);
+        QList<LinkPicture> afterGoodReplies;
+        for (int i = 0; i < 4 * Link::kHealthFrames; ++i) {
+            f.link.PollTick();
+            if (i % period == 0) continue;
+            f.port.Inject(Hex("06 01 31 30 03"));
+            if (i >= Link::kHealthFrames) afterGoodReplies << f.link.Picture();
+        }
+        QVERIFY(!f.link.ReplyErrorFlag());  // no time-out came: every lost reply was followed by a good one
+        QCOMPARE(afterGoodReplies, QList<LinkPicture>(afterGoodReplies.size(), picture));
+        for (int i = 0; i < Link::kHealthFrames; ++i) {
+            f.link.PollTick();
+            f.port.Inject(Hex("06 01 31 30 03"));
+        }
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QCOMPARE(f.link.UnansweredOfLastFrames(), 0);
+    }
+
+    // A link that stops sending (and so has no time-out) shows the error
+    // picture once no good reply came for the silence bound.
+    void aSilentLinkShowsTheErrorPicture() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        f.link.SetSilenceMs(200);
+        f.link.PollTick();
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.Picture(), LinkPicture::Error, 3000);
+        f.link.PollTick();
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
     }
 
     void exitSendsTheStopRequestWhenTheLinkIsGood() {

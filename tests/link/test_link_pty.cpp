@@ -65,6 +65,44 @@ private slots:
         link.Close();
     }
 
+    // After a read that leaves no whole reply waiting the port rests before it
+    // reads again. What comes during the rest is read when it ends, also when
+    // it is only the ETX (which QSerialPort takes as the one byte it holds), and
+    // the reply is handled as if it had come in one piece.
+    void restAfterAPartialReply_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("cut after the ACK and address") << Raw("06 01") << Raw("31 1B 82 1B 9B 29 03");
+        QTest::newRow("only the ETX after the rest began") << Raw("06 01 31 1B 82 1B 9B 29") << Raw("03");
+        QTest::newRow("noise, then the whole reply") << Raw("55 00 55 00") << Raw("06 01 31 1B 82 1B 9B 29 03");
+    }
+    void restAfterAPartialReply() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        PtyPair pty;
+        QVERIFY(pty.IsOpen());
+        QtSerialPort port;
+        QCOMPARE(port.RestMs(), QtSerialPort::kDefaultRestMs);
+        Link link(port);
+        link.SetUnitId(1);
+        int decoded = 0;
+        auto route = link.Route({CommandCode::CmdJogPoll}, [&decoded](std::span<const std::uint8_t>) { ++decoded; });
+        QVERIFY(link.Open(pty.SlavePath(), 9600));
+        pty.Write(first);
+        QTRY_COMPARE_WITH_TIMEOUT(port.Rests(), std::uint64_t(1), 1000);
+        pty.Write(second);
+        QTRY_COMPARE_WITH_TIMEOUT(decoded, 1, 1000);
+        QCOMPARE(link.Picture(), LinkPicture::Good);
+        QCOMPARE(link.RXData(), QString("06 01 31 02 1B 29 03 "));
+        QCOMPARE(port.BytesWaiting(), std::size_t(0));
+        // A whole reply in one read needs no rest.
+        const auto rests = port.Rests();
+        pty.Write(Raw("06 01 31 1B 82 1B 9B 29 03"));
+        QTRY_COMPARE_WITH_TIMEOUT(decoded, 2, 1000);
+        QCOMPARE(port.Rests(), rests);
+        link.Close();
+    }
+
     // A line that trickles single bytes and never an ETX (a floating RS-422
     // line, a wrong baud rate), each byte read on its own: resident memory stays
     // where it was, and a good reply afterwards is handled as good.

@@ -1,0 +1,297 @@
+// kvx400 beside the floor of what it does, in one run, on one machine, against
+// a virtual unit on a pseudo-terminal (the unit runs in this process, so its
+// work is not counted):
+//   1. resident memory: an empty Qt Widgets window (bench/empty_window) with
+//      Qt's defaults, with QT_NO_GLIB=1 (as kvx400 runs) and with the program's
+//      SVG icon; kvx400 started and settled, offline; kvx400 online. Each with
+//      its larger mappings from /proc/PID/smaps, and kvx400's excess over the
+//      empty window mapping by mapping;
+//   2. CPU online, as a share of one core, beside bench/bare_poller (a C
+//      program polling the same unit at the same rate), with the wake-ups of
+//      each (voluntary context switches a second);
+//   3. the same with noise filling the line to its ceiling (11.5 KB/s, 23 bytes
+//      every 2 ms, no ACK or ETX) between the replies.
+//   floor_bench <kvx400> <empty_window> <bare_poller> <svg icon> [seconds, default 60] [another kvx400]
+// With another kvx400 (an earlier build) its figures follow for comparison.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "bench_support.h"
+#include "sim/virtual_unit.h"
+
+using namespace kvx;
+
+namespace {
+
+void RunFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU nanoseconds of every thread of a process (schedstat: finer than clock ticks).
+double CpuSeconds(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(t + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly)) total += f.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
+}
+
+// Voluntary context switches of the main thread: how often it slept and woke
+// (pool threads come and go, and take their counts with them).
+long WakeUps(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const auto& line : f.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLong();
+    return 0;
+}
+
+// Resident kB per mapping name ([heap], [anon], a library's file name, ...).
+QMap<QString, long> SmapsRss(qint64 pid) {
+    QMap<QString, long> out;
+    QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    QString name;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        const char c = line[0];
+        const bool header = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (header && line.contains('-') && !line.contains(':' + QByteArray(" "))) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            name = parts.size() >= 6 ? QFileInfo(QString::fromLocal8Bit(parts[5])).fileName() : QStringLiteral("[anon]");
+            if (parts.size() >= 6 && parts[5].startsWith('[')) name = QString::fromLocal8Bit(parts[5]);
+            if (name.isEmpty()) name = QStringLiteral("[anon]");
+        } else if (line.startsWith("Rss:")) {
+            out[name] += line.mid(4).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return out;
+}
+
+void PrintTop(const QMap<QString, long>& m, int count) {
+    std::vector<std::pair<long, QString>> v;
+    for (auto it = m.begin(); it != m.end(); ++it) v.emplace_back(it.value(), it.key());
+    std::sort(v.rbegin(), v.rend());
+    for (int i = 0; i < count && i < int(v.size()); ++i)
+        std::printf("      %7.2f MB  %s\n", double(v[std::size_t(i)].first) / 1024.0, qPrintable(v[std::size_t(i)].second));
+}
+
+// The unit's end of the line, and noise between its replies.
+struct Line {
+    bench::Pty pty;
+    sim::VirtualUnit unit;
+    QSocketNotifier notifier{pty.master, QSocketNotifier::Read};
+    QTimer noise;
+    std::mt19937 rng{3};
+    long replies = 0;
+    Line() {
+        QObject::connect(&unit, &sim::VirtualUnit::output,
+                         [this](const QByteArray& b) { pty.Write(b.constData(), std::size_t(b.size())); });
+        QObject::connect(&notifier, &QSocketNotifier::activated, [this] {
+            char buf[512];
+            for (;;) {
+                const auto n = ::read(pty.master, buf, sizeof buf);
+                if (n <= 0) break;
+                const auto reply = unit.Feed(std::span(reinterpret_cast<const std::uint8_t*>(buf), std::size_t(n)));
+                if (!reply.empty()) {
+                    pty.Write(reply.data(), reply.size());
+                    ++replies;
+                }
+            }
+        });
+        noise.setTimerType(Qt::PreciseTimer);
+        noise.setInterval(2);
+        QObject::connect(&noise, &QTimer::timeout, [this] {
+            std::uint8_t b[23];
+            for (auto& x : b) {
+                x = std::uint8_t(rng());
+                if (x == 0x03 || x == 0x06) x = 0x55;
+            }
+            pty.Write(b, sizeof b);
+        });
+    }
+};
+
+struct Run {
+    QTemporaryDir dir;
+    QProcess proc;
+    qint64 pid = 0;
+    bool Start(const QString& program, const QStringList& args, bool noGlib = false) {
+        proc.setWorkingDirectory(dir.path());
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());  // no geometry or settings of the user's
+        if (noGlib) env.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+        proc.setProcessEnvironment(env);
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.start(program, args);
+        if (!proc.waitForStarted()) return false;
+        pid = proc.processId();
+        return true;
+    }
+    ~Run() {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.kill();
+            proc.waitForFinished();
+        }
+    }
+};
+
+struct Cpu {
+    double percent = -1;
+    double wakeUpsPerS = 0;
+};
+
+Cpu Measure(qint64 pid, int seconds) {
+    const double c0 = CpuSeconds(pid);
+    const long w0 = WakeUps(pid);
+    QElapsedTimer t;
+    t.start();
+    RunFor(seconds * 1000);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    return {100.0 * (CpuSeconds(pid) - c0) / s, double(WakeUps(pid) - w0) / s};
+}
+
+long MemoryOf(const QString& what, const QString& program, const QStringList& args, bool noGlib,
+              QMap<QString, long>* smaps, int settleMs = 4000) {
+    Run r;
+    if (!r.Start(program, args, noGlib)) return -1;
+    RunFor(settleMs);
+    const long rss = bench::StatusKb(r.pid, "VmRSS");
+    *smaps = SmapsRss(r.pid);
+    std::printf("  %-52s %6.2f MB resident (heap %.2f MB)\n", qPrintable(what), double(rss) / 1024.0,
+                double(smaps->value(QStringLiteral("[heap]"))) / 1024.0);
+    return rss;
+}
+
+Cpu OnlineCpu(const QString& kvx400, int seconds, bool noise, long* rssKb) {
+    Line line;
+    Run r;
+    if (!r.Start(kvx400, {QStringLiteral("--device"), QStringLiteral("COM1=") + line.pty.path, QStringLiteral("--connect")}))
+        return {};
+    RunFor(8000);  // online and settled
+    if (noise) line.noise.start();
+    RunFor(500);
+    const Cpu c = Measure(r.pid, seconds);
+    if (rssKb) *rssKb = bench::StatusKb(r.pid, "VmRSS");
+    if (r.proc.state() != QProcess::Running || line.replies == 0) return {};
+    return c;
+}
+
+Cpu BareCpu(const QString& bare, int seconds, bool noise) {
+    Line line;
+    Run r;
+    if (!r.Start(bare, {line.pty.path, QString::number(seconds + 3)})) return {};
+    RunFor(1000);
+    if (noise) line.noise.start();
+    RunFor(500);
+    return Measure(r.pid, seconds);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    // floor_bench --hold <kvx400> <seconds> [noise]: the program online against the
+    // unit (with noise) for that long, its process number printed, for a profiler.
+    if (argc >= 4 && QByteArray(argv[1]) == "--hold") {
+        Line line;
+        Run r;
+        if (!r.Start(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
+                     {QStringLiteral("--device"), QStringLiteral("COM1=") + line.pty.path, QStringLiteral("--connect")}))
+            return 1;
+        std::printf("pid %lld\n", r.pid);
+        std::fflush(stdout);
+        RunFor(3000);
+        if (argc > 4) line.noise.start();
+        RunFor(atoi(argv[3]) * 1000);
+        return 0;
+    }
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: floor_bench <kvx400> <empty_window> <bare_poller> <svg icon> [seconds] [another kvx400]\n");
+        return 2;
+    }
+    const auto path = [&](int i) { return QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath(); };
+    const QString kvx400 = path(1), empty = path(2), bare = path(3), icon = path(4);
+    const int seconds = argc > 5 ? std::max(5, atoi(argv[5])) : 60;
+    const QString before = argc > 6 ? path(6) : QString();
+
+    std::printf("1. resident memory, offscreen, settled 4 s (online: 8 s after Start)\n");
+    QMap<QString, long> emptyMap, emptyNoGlibMap, iconMap, offlineMap, onlineMap;
+    const long e = MemoryOf(QStringLiteral("empty Qt Widgets window"), empty, {}, false, &emptyMap);
+    PrintTop(emptyMap, 8);
+    const long eng = MemoryOf(QStringLiteral("empty window, QT_NO_GLIB=1"), empty, {}, true, &emptyNoGlibMap);
+    const long ei = MemoryOf(QStringLiteral("empty window with the SVG icon"), empty, {QStringLiteral("--icon"), icon},
+                             false, &iconMap);
+    std::printf("      the SVG icon engine's share: %+.2f MB (", double(ei - e) / 1024.0);
+    for (const char* lib : {"libqsvgicon.so", "libQt6Svg.so.6.4.2"})
+        std::printf("%s %.2f MB ", lib, double(iconMap.value(QString::fromLatin1(lib))) / 1024.0);
+    std::printf(")\n");
+    const long off = MemoryOf(QStringLiteral("kvx400, offline"), kvx400, {}, false, &offlineMap);
+    PrintTop(offlineMap, 10);
+    std::printf("      kvx400 offline minus the empty window (QT_NO_GLIB=1), by mapping (> 0.1 MB):\n");
+    {
+        std::vector<std::pair<long, QString>> d;
+        QMap<QString, long> keys = offlineMap;
+        for (auto it = emptyNoGlibMap.begin(); it != emptyNoGlibMap.end(); ++it) keys[it.key()];
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            const long diff = offlineMap.value(it.key()) - emptyNoGlibMap.value(it.key());
+            if (std::abs(diff) > 100) d.emplace_back(diff, it.key());
+        }
+        std::sort(d.rbegin(), d.rend());
+        for (const auto& [kb, name] : d) std::printf("      %+7.2f MB  %s\n", double(kb) / 1024.0, qPrintable(name));
+    }
+    long onlineKb = 0;
+    {
+        Line line;
+        Run r;
+        r.Start(kvx400, {QStringLiteral("--device"), QStringLiteral("COM1=") + line.pty.path, QStringLiteral("--connect")});
+        RunFor(8000);
+        onlineKb = bench::StatusKb(r.pid, "VmRSS");
+        std::printf("  %-52s %6.2f MB resident (%ld replies)\n", "kvx400, online", double(onlineKb) / 1024.0,
+                    line.replies);
+    }
+    std::printf("  kvx400 over the empty window: offline %+.2f MB, online %+.2f MB (Qt defaults); "
+                "%+.2f / %+.2f MB against QT_NO_GLIB=1\n",
+                double(off - e) / 1024.0, double(onlineKb - e) / 1024.0, double(off - eng) / 1024.0,
+                double(onlineKb - eng) / 1024.0);
+
+    std::printf("\n2. CPU online, %d s each, %% of one core (wake-ups a second)\n", seconds);
+    const Cpu ours = OnlineCpu(kvx400, seconds, false, nullptr);
+    const Cpu floor = BareCpu(bare, seconds, false);
+    std::printf("  kvx400       %6.3f %%  (%5.0f/s)\n  bare poller  %6.3f %%  (%5.0f/s)   ratio %.2fx\n", ours.percent,
+                ours.wakeUpsPerS, floor.percent, floor.wakeUpsPerS, ours.percent / floor.percent);
+    Cpu old;
+    if (!before.isEmpty()) {
+        old = OnlineCpu(before, seconds, false, nullptr);
+        std::printf("  earlier kvx400 %6.3f %%  (%5.0f/s)\n", old.percent, old.wakeUpsPerS);
+    }
+
+    std::printf("\n3. CPU online with noise at the line's ceiling (23 bytes every 2 ms), %d s each\n", seconds);
+    const Cpu oursN = OnlineCpu(kvx400, seconds, true, nullptr);
+    const Cpu floorN = BareCpu(bare, seconds, true);
+    std::printf("  kvx400       %6.3f %%  (%5.0f/s)\n  bare reader  %6.3f %%  (%5.0f/s)   ratio %.2fx\n", oursN.percent,
+                oursN.wakeUpsPerS, floorN.percent, floorN.wakeUpsPerS, oursN.percent / floorN.percent);
+    if (!before.isEmpty()) {
+        const Cpu oldN = OnlineCpu(before, seconds, true, nullptr);
+        std::printf("  earlier kvx400 %6.3f %%  (%5.0f/s)\n", oldN.percent, oldN.wakeUpsPerS);
+    }
+    return 0;
+}
