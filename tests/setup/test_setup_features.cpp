@@ -181,6 +181,21 @@ private slots:
         QCOMPARE(rig.States(names), shown);
     }
 
+    // Label25 names the replying unit as the replies change it, back and forth,
+    // and keeps the last name through a reply from an address of 100 or more.
+    void receivingIdFollowsTheReplies() {
+        SetupRig rig;
+        QCOMPARE(rig.State("Label25"), QString("Received Identity"));
+        const std::pair<int, const char*> steps[] = {
+            {7, "Currently Receiving ID Of 7"}, {7, "Currently Receiving ID Of 7"}, {3, "Currently Receiving ID Of 3"},
+            {120, "Currently Receiving ID Of 3"}, {7, "Currently Receiving ID Of 7"}, {0, "Currently Receiving ID Of 0"},
+        };
+        for (const auto& [address, caption] : steps) {
+            rig.Reply("96 05", address, 0);
+            QCOMPARE(rig.State("Label25"), QString::fromLatin1(caption));
+        }
+    }
+
     // The broadcast get goes to 0 and the poll after it to UnitId; the reply of a
     // unit that seeds its LRC with the broadcast address is taken whatever UnitId is.
     void broadcastGetId() {
