@@ -2,7 +2,8 @@
 # Every screenshot in docs/ from the current build: kvx400 under a virtual X server,
 # online with the built-in virtual unit, each page in turn (the "Factory" page
 # unlocked with KVX400_FACTORY_PASSWORD, else the default), "Move Mon" with a few
-# moves logged, the protocol analyzer and the tour help. Three screens:
+# moves logged, the protocol analyzer, the tour help, a settings file compared
+# with the unit (compare.png) and the units found on the line (find-units.png). Three screens:
 #   docs/<page>.png             a 1600 x 1000 screen: the window at its default size
 #   docs/1024x600/<page>.png    a 1024 x 600 screen: the window fills it
 #   docs/scale-2/<page>.png     QT_SCALE_FACTOR=2 on a 2560 x 1700 screen

@@ -1,4 +1,4 @@
-#include "presets/tour_format.h"
+#include "wire/tour_format.h"
 
 #include <algorithm>
 

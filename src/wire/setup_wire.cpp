@@ -1,4 +1,4 @@
-#include "setup/setup_wire.h"
+#include "wire/setup_wire.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "motion/move_payloads.h"
+#include "wire/move_payloads.h"
 
 #include "codec/angle_text.h"
 #include "codec/byte_utils.h"

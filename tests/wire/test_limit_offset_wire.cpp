@@ -2,8 +2,8 @@
 // a set of limits.
 #include <QtTest>
 
-#include "motion/offset_wire.h"
-#include "motion/soft_limit_wire.h"
+#include "wire/offset_wire.h"
+#include "wire/soft_limit_wire.h"
 #include "support/hex.h"
 
 using namespace kvx;

@@ -1,4 +1,4 @@
-#include "motion/soft_limit_wire.h"
+#include "wire/soft_limit_wire.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The preset record, the fixed-column preset line and the request payloads.
 #include <QtTest>
 
-#include "presets/preset_line.h"
+#include "wire/preset_line.h"
 #include "support/hex.h"
 
 using namespace kvx;

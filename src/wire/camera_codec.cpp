@@ -1,4 +1,4 @@
-#include "camera/camera_codec.h"
+#include "wire/camera_codec.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "status/status_decode.h"
+#include "wire/status_decode.h"
 
 #include <algorithm>
 #include <cmath>

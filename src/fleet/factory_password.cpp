@@ -1,4 +1,4 @@
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 
 #include <QtGlobal>
 

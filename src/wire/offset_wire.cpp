@@ -1,4 +1,4 @@
-#include "motion/offset_wire.h"
+#include "wire/offset_wire.h"
 
 #include "codec/angle_text.h"
 #include "codec/byte_utils.h"

@@ -1,4 +1,4 @@
-#include "presets/preset_line.h"
+#include "wire/preset_line.h"
 
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"

@@ -2,7 +2,7 @@
 // line goes, and the dwell caption.
 #include <QtTest>
 
-#include "presets/tour_format.h"
+#include "wire/tour_format.h"
 
 using namespace kvx;
 

@@ -4,7 +4,7 @@
 #include "codec/byte_utils.h"
 #include "codec/frame_codec.h"
 #include "widgets/indicator_lamp.h"
-#include "status/status_decode.h"
+#include "wire/status_decode.h"
 #include "support/fake_serial_port.h"
 
 using namespace kvx;

@@ -2,7 +2,7 @@
 // the lens bytes.
 #include <QtTest>
 
-#include "motion/move_payloads.h"
+#include "wire/move_payloads.h"
 #include "support/hex.h"
 
 using namespace kvx;

@@ -3,8 +3,8 @@
 // password rule.
 #include <QtTest>
 
-#include "setup/factory_password.h"
-#include "setup/setup_wire.h"
+#include "fleet/factory_password.h"
+#include "wire/setup_wire.h"
 #include "support/hex.h"
 
 using namespace kvx;

@@ -1,7 +1,7 @@
 // The camera and video payloads and what the controls show for them, as tables.
 #include <QtTest>
 
-#include "camera/camera_codec.h"
+#include "wire/camera_codec.h"
 #include "support/hex.h"
 
 using namespace kvx;
