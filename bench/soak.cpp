@@ -3,10 +3,11 @@
 // prefixed with noise or carry another reply code. Reports at the end:
 //   - whether the program crashed (it must still run when the time is up),
 //   - waits that did not end within their bound: Start to Online against the
-//     bound of the start-up sequence, and stalls, gaps between two frames on
-//     the line longer than a second (a frame goes out every 100 ms tick,
-//     whatever became of the reply before it; a wait that never ends while
-//     holding the link would stop them),
+//     bound of the start-up sequence, and stalls: every silence on the line
+//     longer than a second, between two frames or running when the time is up
+//     (a frame goes out every 100 ms tick, whatever became of the reply before
+//     it; a wait that never ends while holding the link would stop them); a
+//     silence is counted as it passes the second, not only when a frame ends it,
 //   - resident memory once online, 30 s later and at the end,
 //   - CPU as a share of one core, and the poll rate at the unit.
 //   soak <path-to-kvx400> [--minutes M] [--fault-share PERCENT] [--seed N]
@@ -43,17 +44,29 @@ struct LineWatch {
     long polls = 0;
     qint64 lastFrameMs = -1;
     qint64 longestGapMs = 0;
-    long stalls = 0;  // gaps over a second
+    long stalls = 0;       // silences over a second
+    qint64 stalledMs = 0;  // their length in all
+    bool inStall = false;
+    static constexpr qint64 kStallMs = 1000;
+
+    // The silence since the last frame, as it stands now.
+    void Look() {
+        if (lastFrameMs < 0) return;
+        const qint64 gap = clock.elapsed() - lastFrameMs;
+        longestGapMs = std::max(longestGapMs, gap);
+        if (gap > kStallMs && !inStall) {
+            inStall = true;
+            ++stalls;
+        }
+    }
 
     void Byte(char b) {
         frame.append(b);
         if (b != '\x03') return;
+        Look();
         const qint64 now = clock.elapsed();
-        if (lastFrameMs >= 0) {
-            const qint64 gap = now - lastFrameMs;
-            longestGapMs = std::max(longestGapMs, gap);
-            if (gap > 1000) ++stalls;
-        }
+        if (inStall) stalledMs += now - lastFrameMs;
+        inStall = false;
         lastFrameMs = now;
         ++frames;
         const auto stx = frame.lastIndexOf('\x02');
@@ -137,6 +150,11 @@ int main(int argc, char* argv[]) {
     const long framesStart = line.frames;
     const long pollsStart = line.polls;
     std::vector<Sample> samples{{0, bench::StatusKb(pid, "VmRSS")}};
+    // A silence is seen while it lasts, whether or not a frame ever ends it.
+    QTimer silence;
+    silence.setInterval(100);
+    QObject::connect(&silence, &QTimer::timeout, [&line] { line.Look(); });
+    silence.start();
 
     QTimer sampler;
     sampler.setInterval(10000);
@@ -148,6 +166,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
     loop.exec();
     sampler.stop();
+    silence.stop();
+    line.Look();
+    if (line.inStall) line.stalledMs += line.clock.elapsed() - line.lastFrameMs;
+    if (line.lastFrameMs < 0) ++line.stalls;  // not one frame
 
     const bool running = proc.state() == QProcess::Running;
     const double measuredS = double(wall.elapsed() - measureStart) / 1000.0;
@@ -181,8 +203,9 @@ int main(int argc, char* argv[]) {
     std::printf("crashed: %s%s\n", running ? "no" : "YES",
                 running ? "" : qPrintable(QStringLiteral(" (exit code %1)").arg(proc.exitCode())));
     std::printf("Start to Online: %d ms (bound %d ms)\n", startToOnlineMs, startupBoundMs);
-    std::printf("frames on the line: %ld; longest gap %lld ms; stalls over 1 s: %ld\n", line.frames - framesStart,
-                static_cast<long long>(line.longestGapMs), line.stalls);
+    std::printf("frames on the line: %ld; longest gap %lld ms; stalls (silences over 1 s): %ld, %.1f s in all\n",
+                line.frames - framesStart, static_cast<long long>(line.longestGapMs), line.stalls,
+                double(line.stalledMs) / 1000.0);
     std::printf("poll rate: %.2f Hz (frames %.2f Hz)\n", double(line.polls - pollsStart) / measuredS,
                 double(line.frames - framesStart) / measuredS);
     std::printf("resident memory: %ld kB online, %ld kB 30 s later, %ld kB at the end (%+ld kB since 30 s, "

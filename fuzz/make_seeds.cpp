@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "codec/command_code.h"
@@ -134,7 +135,30 @@ int main(int argc, char* argv[]) {
     }
     requests.Add(all);
 
-    std::printf("seeds: reply path %d, settings %d, unit parser %d, unit requests %d\n", replyPath.Count(),
-                settings.Count(), parser.Count(), requests.Count());
+    const auto text = [](const char* s) { return Bytes(s, s + std::strlen(s)); };
+    const auto file = [](const QString& path) {
+        QFile f(path);
+        const QByteArray b = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return Bytes(b.begin(), b.end());
+    };
+    const QDir resources(QStringLiteral(KVX_RESOURCES_DIR));
+
+    Corpus rtf(root, "fuzz_rtf_reader");
+    for (const QString& name : resources.entryList({QStringLiteral("*.RTF")}, QDir::Files)) rtf.Add(file(resources.filePath(name)));
+    for (const char* doc : {"{\\rtf1 {\\b Tours} how to build a tour\\par}",
+                            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                            "\\f0\\fs20\\cf1 Red\\par\\pard\\qc centred\\line\\tab x\\'e9\\u8364?\\par}",
+                            "{\\rtf1{\\*\\generator x;}{\\info{\\title t}}a{\\i b}{\\ul c}\\super d\\nosupersub\\par}",
+                            "{\\rtf1 {\\b x}{\\i y}{\\b x}{\\i y}\\par\\par\\par abcdefghijklmnopqrstuvwxyz0123456789}"})
+        rtf.Add(text(doc));
+
+    Corpus ccl(root, "fuzz_control_list");
+    for (const QString& name : resources.entryList({QStringLiteral("*.CCL")}, QDir::Files)) ccl.Add(file(resources.filePath(name)));
+    for (const char* list : {"Demo Camera\n\"Zoom In, Fast\", H, A0 21 07 FF\nHome, T, HOME\n",
+                             "Title\r\n\r\na,H,01\r\nb,T,x\x1a tail", "T\na,H", ""})
+        ccl.Add(text(list));
+
+    std::printf("seeds: reply path %d, settings %d, rtf reader %d, control list %d, unit parser %d, unit requests %d\n",
+                replyPath.Count(), settings.Count(), rtf.Count(), ccl.Count(), parser.Count(), requests.Count());
     return 0;
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 build=${1:?build dir}
 runs=${2:?runs}
 seconds=${3:-0}
-targets=(fuzz_reply_path fuzz_settings fuzz_unit_parser fuzz_unit_requests)
+targets=(fuzz_reply_path fuzz_settings fuzz_rtf_reader fuzz_control_list fuzz_unit_parser fuzz_unit_requests)
 
 # Leaks inside system libraries' own caches are not findings.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

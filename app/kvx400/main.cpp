@@ -19,6 +19,7 @@
 #include "sim/pty_host.h"
 #include "status/settings_place.h"
 #include "ui/main_window.h"
+#include "ui/window_fit.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -92,10 +93,18 @@ int main(int argc, char* argv[]) {
     window.NoteSettingsPlace(settings.note);
     QApplication::setWindowIcon(window.windowIcon());
     // The window geometry, in the user's configuration folder (~/.config/kvx400/kvx400.conf),
-    // and the devices picked in the Port menu.
-    QSettings geometry;
-    window.SetGeometryStore(&geometry);
-    window.SetDeviceStore(&geometry);
+    // and the devices picked in the Port menu. QSettings opens the file itself,
+    // blocking: a pipe in its place is never handed to it.
+    const QString geometryPath = kvx::GeometryFilePath();
+    std::unique_ptr<QSettings> geometry;
+    if (const QString problem = kvx::GeometryFileProblem(geometryPath); problem.isEmpty()) {
+        geometry = std::make_unique<QSettings>(geometryPath, QSettings::IniFormat);
+    } else {
+        qWarning().noquote() << "window geometry not kept:" << problem;
+        window.NoteSettingsPlace(QStringLiteral("Window size and place are not kept: %1").arg(problem));
+    }
+    window.SetGeometryStore(geometry.get());
+    window.SetDeviceStore(geometry.get());
     window.PortDevices().SetWatch(std::make_unique<kvx::SerialDeviceWatch>());
     shown = &window;
     window.Shared().ProcedureBoundMs = line.procedureBoundMs;

@@ -17,6 +17,7 @@
 #include "analyzer/history_list.h"
 #include "codec/command_code.h"
 #include "widgets/controls.h"
+#include "widgets/regular_file.h"
 #include "widgets/secondary_window.h"
 #include "widgets/spin_button.h"
 
@@ -235,12 +236,17 @@ void DataWatch::RefreshHistory() {
 bool DataWatch::SaveHistory(const QString& path) {
     const HistoryFormat format =
         path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? HistoryFormat::Csv : HistoryFormat::Text;
+    // The history goes to a new file beside the name, which then takes the
+    // name's place; a pipe or device under the name is refused, not replaced.
+    const FileLook look = LookAtFile(path);
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
+    const bool ok = look.kind != FileKind::Other && file.open(QIODevice::WriteOnly | QIODevice::Text) &&
                     WriteHistory(history_, model_.Filter(), format, file) && file.commit();
     if (!ok) {
-        qCWarning(lcAnalyzer).noquote() << "history not saved to" << path << "-" << file.errorString();
-        emit historySaveFailed(path);
+        QString why = look.kind == FileKind::Other ? look.why : file.errorString();
+        if (why.isEmpty()) why = QStringLiteral("unknown error");
+        qCWarning(lcAnalyzer).noquote() << "history not saved to" << path << "-" << why;
+        emit historySaveFailed(path, why);
     }
     return ok;
 }

@@ -49,7 +49,8 @@ public:
     bool SaveHistory(const QString& path);
 
 signals:
-    void historySaveFailed(const QString& path);
+    // why: the system's reason, in its words.
+    void historySaveFailed(const QString& path, const QString& why);
 
 protected:
     void showEvent(QShowEvent* event) override;

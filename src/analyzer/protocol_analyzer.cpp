@@ -32,9 +32,9 @@ ProtocolAnalyzer::~ProtocolAnalyzer() { delete dataWatch_.data(); }
 DataWatch& ProtocolAnalyzer::EnsureWindow() {
     if (!dataWatch_) {
         dataWatch_ = new DataWatch(history_);
-        connect(dataWatch_, &DataWatch::historySaveFailed, this, [this](const QString& path) {
+        connect(dataWatch_, &DataWatch::historySaveFailed, this, [this](const QString& path, const QString& why) {
             messages_.Warning(dataWatch_, QStringLiteral("Could Not Save History"),
-                              QStringLiteral("The frame history could not be written to %1.").arg(path));
+                              QStringLiteral("The frame history could not be written to %1: %2.").arg(path, why));
         });
     }
     return *dataWatch_;

@@ -26,6 +26,7 @@
 #include "widgets/controls.h"
 #include "widgets/messages.h"
 #include "widgets/program_data.h"
+#include "widgets/regular_file.h"
 
 namespace kvx {
 
@@ -167,6 +168,8 @@ void CameraPassThrough::CamTypeButClick(int camera) {
         for (const QFileInfo& f :
              QDir(folder).entryInfoList({QStringLiteral("*.CCL")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
             if (names.contains(f.fileName())) continue;  // the user's own list of that name wins
+            // A pipe or device under a list's name (or a link to one) is no list.
+            if (LookAtFile(f.filePath()).kind != FileKind::Regular) continue;
             names << f.fileName();
             found << f;
         }
@@ -201,7 +204,9 @@ void CameraPassThrough::LoadControlList(Camera& c, int index) {
     const ControlListResult r = ReadControlList(path);
     if (!r.list) {
         // The file list stays, so another file can be chosen.
-        qCWarning(lcCamera).noquote() << "control list not loaded:" << ControlListProblemText(r.problem, path);
+        QString why = ControlListProblemText(r.problem, path);
+        if (!r.reason.isEmpty()) why += QStringLiteral(": ") + r.reason;
+        qCWarning(lcCamera).noquote() << "control list not loaded:" << why;
         c.Label26->setText(ControlListProblemText(r.problem, QFileInfo(path).fileName()));
         c.CamTypeCombo->setCurrentIndex(-1);
         return;

@@ -1,6 +1,7 @@
 #include "camera/control_list.h"
 
-#include <QFile>
+#include "widgets/regular_file.h"
+
 #include <QStringDecoder>
 
 namespace kvx {
@@ -65,12 +66,12 @@ ControlListResult ParseControlList(const QByteArray& raw) {
     for (char c : raw) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 && b != '\t' && b != '\r' && b != '\n' && b != 0x1A)
-            return {std::nullopt, ControlListProblem::NotText};
+            return {std::nullopt, ControlListProblem::NotText, {}};
     }
     QByteArray data = raw;
     if (const qsizetype eof = data.indexOf('\x1A'); eof >= 0) data.truncate(eof);
     const QStringList fields = SplitControlListFields(DecodeText(data));
-    if (fields.isEmpty()) return {std::nullopt, ControlListProblem::NoTitle};
+    if (fields.isEmpty()) return {std::nullopt, ControlListProblem::NoTitle, {}};
 
     ControlList list;
     list.title = fields.front();
@@ -83,18 +84,14 @@ ControlListResult ParseControlList(const QByteArray& raw) {
         const auto at = qsizetype(1 + 3 * r);
         list.entries.push_back({fields[at], fields[at + 1], fields[at + 2]});
     }
-    return {std::move(list), ControlListProblem::None};
+    return {std::move(list), ControlListProblem::None, {}};
 }
 
 ControlListResult ReadControlList(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, ControlListProblem::Unreadable};
-    if (file.size() > kMaxControlListBytes) return {std::nullopt, ControlListProblem::TooLarge};
-    // The size may not be known in advance: read at most one byte past the limit.
-    const QByteArray data = file.read(kMaxControlListBytes + 1);
-    if (data.size() > kMaxControlListBytes) return {std::nullopt, ControlListProblem::TooLarge};
-    if (file.error() != QFileDevice::NoError) return {std::nullopt, ControlListProblem::Unreadable};
-    return ParseControlList(data);
+    const FileBytes read = ReadRegularFile(path, kMaxControlListBytes);
+    if (read.tooLarge) return {std::nullopt, ControlListProblem::TooLarge, {}};
+    if (!read.ok()) return {std::nullopt, ControlListProblem::Unreadable, read.error};
+    return ParseControlList(read.bytes);
 }
 
 QString ControlListCaption(const ControlList& list) {

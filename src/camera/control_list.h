@@ -43,6 +43,7 @@ enum class ControlListProblem { None, Unreadable, TooLarge, NotText, NoTitle };
 struct ControlListResult {
     std::optional<ControlList> list;
     ControlListProblem problem = ControlListProblem::None;
+    QString reason;  // the system's words for an unreadable file
 };
 
 // The fields of a list's text, in order.

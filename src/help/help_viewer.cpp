@@ -1,7 +1,7 @@
 #include "help/help_viewer.h"
 
 #include <QDir>
-#include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -15,22 +15,20 @@
 #include "widgets/controls.h"
 #include "widgets/messages.h"
 #include "widgets/program_data.h"
+#include "widgets/regular_file.h"
 #include "widgets/secondary_window.h"
 
 namespace kvx {
 
 namespace {
 
-// Reads the RTF file at path into doc: empty when it could be read, else why not.
-QString ReadHelpFile(const QString& path, QTextDocument& doc) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(HelpViewer::kMaxFileBytes);
-    if (file.size() > HelpViewer::kMaxFileBytes) return tooLarge;
-    const QByteArray bytes = file.read(HelpViewer::kMaxFileBytes + 1);
-    if (bytes.size() > HelpViewer::kMaxFileBytes) return tooLarge;
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    const RtfReadResult read = ReadRtf(bytes, doc);
+// Reads the RTF file at path into doc: empty when it could be read, else why
+// not; *cut when only the file's beginning fitted the budget.
+QString ReadHelpFile(const QString& path, QTextDocument& doc, bool* cut) {
+    const FileBytes file = ReadRegularFile(path, HelpViewer::kMaxFileBytes);
+    if (!file.ok()) return file.error;
+    const RtfReadResult read = ReadRtf(file.bytes, doc, HelpViewer::kShowBudget);
+    *cut = read.cut;
     return read.ok ? QString() : read.error;
 }
 
@@ -44,15 +42,24 @@ HelpBox::HelpBox(QWidget* parent) : QWidget(parent, Qt::Window) {
     richTextBox1_->setObjectName(QStringLiteral("RichTextBox1"));
     richTextBox1_->setAccessibleName(QStringLiteral("Help text"));
     richTextBox1_->setOpenLinks(false);
+    // A word longer than the line is broken where the line ends, not laid out
+    // as one line of any length.
+    richTextBox1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    partNote_ = new QLabel(kPartNote, this);
+    partNote_->setObjectName(QStringLiteral("HelpNote"));
+    partNote_->setWordWrap(true);
+    partNote_->hide();
     command1_ = Button(this, "Command1", QStringLiteral("Close"));
     connect(command1_, &QPushButton::clicked, this, &QWidget::hide);  // content stays loaded
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(partNote_);
     layout->addWidget(richTextBox1_, 1);
     layout->addWidget(command1_, 0, Qt::AlignRight);
     resize(640, 560);
 }
 
-void HelpBox::SetDocument(QTextDocument* doc) {
+void HelpBox::SetDocument(QTextDocument* doc, bool inPart) {
+    partNote_->setVisible(inPart);
     // The box's own first document goes with setDocument(); the ones we gave it
     // are ours to delete.
     QPointer<QTextDocument> old = richTextBox1_->document();
@@ -73,7 +80,8 @@ QString HelpViewer::PathOf(const QString& fileName) const {
 bool HelpViewer::Show(const QString& fileName, const QString& caption) {
     const QString path = PathOf(fileName);
     auto doc = std::make_unique<QTextDocument>();
-    const QString problem = ReadHelpFile(path, *doc);
+    bool cut = false;
+    const QString problem = ReadHelpFile(path, *doc, &cut);
     if (!problem.isEmpty()) {
         qCWarning(lcHelp).noquote() << "help file" << path << "not shown:" << problem;
         messages_.Warning(window_, QStringLiteral("Could Not Open Help File"),
@@ -81,13 +89,14 @@ bool HelpViewer::Show(const QString& fileName, const QString& caption) {
                                          "the same directory as your application."));
         return false;
     }
-    ShowDocument(std::move(doc), caption);
+    if (cut) qCWarning(lcHelp).noquote() << "help file" << path << "shown in part: longer than the viewer lays out";
+    ShowDocument(std::move(doc), caption, cut);
     return true;
 }
 
-void HelpViewer::ShowDocument(std::unique_ptr<QTextDocument> doc, const QString& caption) {
+void HelpViewer::ShowDocument(std::unique_ptr<QTextDocument> doc, const QString& caption, bool inPart) {
     if (!helpBox_) helpBox_ = new HelpBox;
-    helpBox_->SetDocument(doc.release());
+    helpBox_->SetDocument(doc.release(), inPart);
     helpBox_->setWindowTitle(caption);
     ShowAbove(*helpBox_, window_);
 }

@@ -43,9 +43,7 @@ struct Picture {
     enum class Kind : std::uint8_t { Other, Png, Jpeg } kind = Kind::Other;
     QByteArray data;
     int nibble = -1;  // the high half of a byte whose low half is still to come
-    int width = 0;    // \picw, \pich: the picture's own size (pixels for PNG and JPEG)
-    int height = 0;
-    int goalWidth = 0;  // \picwgoal, \pichgoal: the size to show, in twips
+    int goalWidth = 0;  // \picwgoal, \pichgoal: the size to show, in twips (none: the picture's own)
     int goalHeight = 0;
     int scaleX = 100;  // per cent
     int scaleY = 100;
@@ -55,7 +53,8 @@ struct Picture {
 
 class Parser {
 public:
-    Parser(QByteArrayView data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
+    Parser(QByteArrayView data, QTextDocument& doc, RtfBudget budget)
+        : data_(data), doc_(doc), cursor_(&doc), budget_(budget) {}
 
     RtfReadResult Run() {
         doc_.clear();
@@ -74,14 +73,14 @@ public:
         cursor_.setBlockFormat(ToBlockFormat(groups_.back().par));
         cursor_.endEditBlock();
         if (!error_.isEmpty()) return Fail(error_);
-        return {true, {}};
+        return {true, {}, cut_};
     }
 
 private:
     std::size_t Size() const { return std::size_t(data_.size()); }
     std::uint8_t Byte(std::size_t i) const { return std::uint8_t(data_[qsizetype(i)]); }
     Group& Cur() { return groups_.back(); }
-    static RtfReadResult Fail(const QString& why) { return {false, why}; }
+    static RtfReadResult Fail(const QString& why) { return {false, why, false}; }
 
     void Step() {
         const std::uint8_t c = Byte(pos_++);
@@ -378,6 +377,12 @@ private:
         if (!pending_.isEmpty() && pendingState_ != Cur().ch) Flush();
         pendingState_ = Cur().ch;
         pending_ += QChar(c);
+        // A run of text without end is put in the document in pieces the budget sees.
+        if (pending_.size() >= kPieceChars) Flush();
+        if (budget_.maxBlockCharacters > 0 && ++blockChars_ >= budget_.maxBlockCharacters && !QChar::isHighSurrogate(c)) {
+            Flush();
+            NewBlock();
+        }
     }
 
     void AppendPair(char16_t high, char16_t low) {
@@ -411,8 +416,6 @@ private:
         else if (n == "jpegblip") picture_.kind = Picture::Kind::Jpeg;
         else if (n == "emfblip" || n == "wmetafile" || n == "macpict" || n == "dibitmap" || n == "wbitmap")
             picture_.kind = Picture::Kind::Other;
-        else if (n == "picw") picture_.width = v;
-        else if (n == "pich") picture_.height = v;
         else if (n == "picwgoal") picture_.goalWidth = v;
         else if (n == "pichgoal") picture_.goalHeight = v;
         else if (n == "picscalex") picture_.scaleX = std::clamp(w.param, 1, 1000);
@@ -443,24 +446,60 @@ private:
         format.setWidth(std::clamp(w * pict.scaleX / 100.0, 1.0, 8000.0));
         format.setHeight(std::clamp(h * pict.scaleY / 100.0, 1.0, 8000.0));
         Flush();
+        if (cut_) return;
         cursor_.insertImage(format);
+        // A picture costs the layout as a run of text does.
+        if (budget_.maxRuns >= 0 && ++runs_ >= budget_.maxRuns) Cut();
     }
 
     void Paragraph() {
         Flush();
+        NewBlock();
+    }
+
+    void NewBlock() {
         cursor_.setBlockFormat(ToBlockFormat(Cur().par));
+        blockChars_ = 0;
+        if (cut_) return;
         cursor_.insertBlock();
+        ++blocks_;
+        if (budget_.maxBlocks >= 0 && blocks_ >= budget_.maxBlocks) Cut();
     }
 
     void Flush() {
-        if (pending_.isEmpty()) return;
+        if (pending_.isEmpty() || cut_) return;
+        if (budget_.maxCharacters >= 0) {
+            const qsizetype room = budget_.maxCharacters - characters_;
+            if (pending_.size() > room) {
+                pending_.truncate(std::max<qsizetype>(room, 0));
+                if (!pending_.isEmpty() && pending_.back().isHighSurrogate()) pending_.chop(1);
+                Cut();
+            }
+        }
+        characters_ += pending_.size();
         cursor_.insertText(pending_, ToCharFormat(pendingState_, fonts_, colors_));
         pending_.clear();
+        ++runs_;
+        if (budget_.maxRuns >= 0 && runs_ >= budget_.maxRuns) Cut();
     }
+
+    // The budget is spent: what is in the document is what is shown.
+    void Cut() {
+        cut_ = true;
+        done_ = true;
+    }
+
+    static constexpr qsizetype kPieceChars = 4096;
 
     QByteArrayView data_;
     QTextDocument& doc_;
     QTextCursor cursor_;
+    RtfBudget budget_;
+    bool cut_ = false;
+    qsizetype characters_ = 0;
+    int blocks_ = 0;
+    int runs_ = 0;
+    int blockChars_ = 0;
     std::size_t pos_ = 0;
     bool done_ = false;
     bool starred_ = false;  // a \* came just before
@@ -488,6 +527,8 @@ private:
 
 }  // namespace
 
-RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc) { return Parser(data, doc).Run(); }
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc, RtfBudget budget) {
+    return Parser(data, doc, budget).Run();
+}
 
 }  // namespace kvx

@@ -29,10 +29,22 @@ inline constexpr qint64 kMaxRtfPicturePixels = 4096LL * 4096;
 struct RtfReadResult {
     bool ok = false;
     QString error;  // what was wrong, when not ok
+    bool cut = false;  // the budget ran out: doc holds the document's beginning
+};
+
+// How much of a document is read into doc at most (a negative value: no bound).
+// Once a bound is reached the read ends there, successfully, with `cut` set.
+struct RtfBudget {
+    qsizetype maxCharacters = -1;
+    int maxBlocks = -1;      // paragraphs
+    int maxRuns = -1;        // pieces of text in a format of their own
+    // A paragraph longer than this goes on in a new one (of the same format),
+    // so that no paragraph is too long to lay out at once; not a cut.
+    int maxBlockCharacters = -1;
 };
 
 // Replaces doc's content with the document in data. On failure doc holds what was
 // read up to the fault; callers show it only when the read succeeded.
-RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc);
+RtfReadResult ReadRtf(QByteArrayView data, QTextDocument& doc, RtfBudget budget = {});
 
 }  // namespace kvx

@@ -124,6 +124,11 @@ Link::Link(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
     connect(&requestTimer_, &QTimer::timeout, this, &Link::EndOverdueRequests);
     exitDeadline_.setSingleShot(true);
     connect(&exitDeadline_, &QTimer::timeout, this, &Link::Close);
+    silence_.setSingleShot(true);
+    silence_.setInterval(kSilenceMs);
+    connect(&silence_, &QTimer::timeout, this, [this] {
+        if (port_.IsOpen()) ShowPicture(LinkPicture::Error);
+    });
     connect(&port_, &SerialPort::receiveNotification, this, &Link::ReceiveReply);
     connect(&port_, &SerialPort::failed, this, &Link::OnPortFailed);
 }
@@ -132,16 +137,35 @@ Link::~Link() { Close(); }
 
 bool Link::Open(const QString& device, qint32 baud) {
     Close();
+    ForgetFrames();
     return port_.Open(device, baud);
 }
 
 void Link::StartPolling() {
-    if (port_.IsOpen()) timer2_.start();
+    if (!port_.IsOpen()) return;
+    timer2_.start();
+    silence_.start();
+}
+
+void Link::ForgetFrames() {
+    answered_ = {};
+    recorded_ = ringAt_ = unanswered_ = 0;
+    frameOut_ = frameAnswered_ = false;
+}
+
+void Link::RecordFrame(bool answered) {
+    if (recorded_ == kHealthFrames) unanswered_ -= answered_[std::size_t(ringAt_)] ? 0 : 1;
+    else ++recorded_;
+    answered_[std::size_t(ringAt_)] = answered;
+    unanswered_ += answered ? 0 : 1;
+    ringAt_ = (ringAt_ + 1) % kHealthFrames;
+    if (unanswered_ > kMaxUnanswered) ShowPicture(LinkPicture::Error);
 }
 
 void Link::Close() {
     timer2_.stop();
     timer4_.stop();
+    silence_.stop();
     port_.Close();
     // Ending the waits lets every sequence run to its end and release what it holds.
     EndRequests(ReplyEnd::Closed);
@@ -214,7 +238,10 @@ void Link::Exit() {
     // next tick carries the stop request.
     EndRequests(ReplyEnd::Closed);
     EndPendingSends();
-    exitDeadline_.setInterval(2 * kPollIntervalMs + timer4_.interval());
+    // The stop request's reply is expected as any reply is: a procedure's long
+    // time-out does not hold the exit.
+    SetReplyTimeout(kReplyTimeoutMs);
+    exitDeadline_.setInterval(ExitBoundMs());
     RunExit(*this, exitDeadline_);
 }
 
@@ -288,6 +315,10 @@ void Link::WriteFrame(std::uint8_t address, std::span<const std::uint8_t> payloa
         lastOverride_ = address;
         overrideRepliesLeft_ = kOverrideReplyWindow;
     }
+    // The frame before this one had its tick to be answered.
+    if (frameOut_) RecordFrame(frameAnswered_);
+    frameOut_ = true;
+    frameAnswered_ = false;
     const std::size_t n = payload.size();
     std::copy(payload.begin(), payload.end(), txBuffer_.begin());
     txBuffer_[n] = Calc_LRC(address, payload);
@@ -363,7 +394,9 @@ void Link::ReceiveReply() {
     switch (r.status) {
     case ReplyStatus::Good:
         replyErrorFlag_ = false;
-        ShowPicture(LinkPicture::Good);
+        frameAnswered_ = true;
+        silence_.start();
+        ShowPicture(unanswered_ > kMaxUnanswered ? LinkPicture::Error : LinkPicture::Good);
         lastReplyCode_ = rxBuffer_[0];
         // The payload ends before the LRC and the ETX.
         {

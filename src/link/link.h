@@ -122,7 +122,21 @@ public:
     // The same lines as text, formatted when first asked for.
     const QString& TXData() const;
     const QString& RXData() const;
+    // The picture on StartBut. A reply time-out or a failed reply shows the
+    // error picture and a good reply the good one, except that the good one
+    // waits while more than kMaxUnanswered of the last kHealthFrames frames got
+    // no good reply (a lost reply followed by a good one within the time-out
+    // ends in no time-out), and the error picture also shows once no good reply
+    // has come for SilenceMs() while the port is open (a link that sends no
+    // frames at all has no time-outs either).
     LinkPicture Picture() const { return picture_; }
+    static constexpr int kHealthFrames = 20;
+    static constexpr int kMaxUnanswered = kHealthFrames / 4;
+    static constexpr int kSilenceMs = 1000;
+    int SilenceMs() const { return silence_.interval(); }
+    void SetSilenceMs(int ms) { silence_.setInterval(ms); }
+    // Of the last kHealthFrames frames (fewer just after Start), those without a good reply.
+    int UnansweredOfLastFrames() const { return unanswered_; }
     // Received bytes dropped because no ETX came before the port's buffer filled.
     std::uint64_t DroppedBytes() const { return port_.DroppedBytes(); }
     QTimer& Timer2() { return timer2_; }
@@ -321,6 +335,9 @@ public:
     // good, within two ticks and a reply time-out; then the port is closed.
     void Exit();
     bool Exiting() const { return exiting_; }
+    // How long Exit takes at most: the stop request's tick (two, should a
+    // sequence still hold the one to come) and one reply time-out.
+    static constexpr int ExitBoundMs() { return 2 * kPollIntervalMs + kReplyTimeoutMs; }
 
 signals:
     void pictureChanged(kvx::LinkPicture picture);
@@ -366,6 +383,7 @@ private:
     QTimer timer4_;
     QTimer exitDeadline_;
     QTimer requestTimer_;  // due at the earliest deadline of the waiting requests
+    QTimer silence_;       // restarted by every good reply while the port is open
 
     std::uint8_t unitId_ = 0;
     std::uint8_t addressOverride_ = kNoOverride;
@@ -392,6 +410,15 @@ private:
     mutable bool rxDataStale_ = false;
     LinkPicture picture_ = LinkPicture::None;
     bool exiting_ = false;
+    // Whether each of the last frames got a good reply, a ring.
+    void RecordFrame(bool answered);
+    void ForgetFrames();
+    std::array<bool, kHealthFrames> answered_{};
+    int recorded_ = 0;
+    int ringAt_ = 0;
+    int unanswered_ = 0;
+    bool frameOut_ = false;       // a frame written whose reply is not yet judged
+    bool frameAnswered_ = false;  // ... and a good reply came since it
 
     std::deque<SendWaiter*> pendingSends_;
     // Requests in the order they were made; the oldest sent one takes a matching reply.

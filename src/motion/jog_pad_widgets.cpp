@@ -118,10 +118,12 @@ void PanTiltPad::Input(bool pressed, int button, QPointF pos) {
 }
 
 void PanTiltPad::mousePressEvent(QMouseEvent* event) {
+    halted_ = false;
     Input(true, ButtonCode(event->button()), event->position());
 }
 
 void PanTiltPad::mouseMoveEvent(QMouseEvent* event) {
+    if (halted_) return;
     Input(false, ButtonCode(event->buttons()), event->position());
 }
 
@@ -247,9 +249,15 @@ void LensPadWidget::Input(int button, QPointF pos) {
     Repaint();
 }
 
-void LensPadWidget::mousePressEvent(QMouseEvent* event) { Input(ButtonCode(event->button()), event->position()); }
+void LensPadWidget::mousePressEvent(QMouseEvent* event) {
+    halted_ = false;
+    Input(ButtonCode(event->button()), event->position());
+}
 
-void LensPadWidget::mouseMoveEvent(QMouseEvent* event) { Input(ButtonCode(event->buttons()), event->position()); }
+void LensPadWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (halted_) return;
+    Input(ButtonCode(event->buttons()), event->position());
+}
 
 void LensPadWidget::mouseReleaseEvent(QMouseEvent*) {
     LensPadStop(state_, pad_);

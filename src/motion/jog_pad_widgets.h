@@ -22,6 +22,13 @@ class JogPadBase : public QWidget {
 public:
     JogPadBase(JogState& state, QWidget* parent);
 
+    // Stop (Escape) while the pad may be held: its speeds go to zero and stay
+    // there until the next press, however the held mouse moves.
+    void Halt() {
+        halted_ = true;
+        Stop();
+    }
+
 protected:
     // Zero the speeds this pad drives and forget held keys.
     virtual void Stop() = 0;
@@ -48,6 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     JogState& state_;
+    bool halted_ = false;  // Halt() until the next press
 
 private:
     QWidget* watchedWindow_ = nullptr;

@@ -122,4 +122,10 @@ void JogPads::ApplyOneCameraLayout() {
     for (QLabel* caption : camera2Captions_) caption->hide();
 }
 
+void JogPads::HaltAll() {
+    if (jogBox_) jogBox_->Halt();
+    for (const auto& pad : lensPads_)
+        if (pad) pad->Halt();
+}
+
 }  // namespace kvx

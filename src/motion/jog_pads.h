@@ -34,6 +34,8 @@ public:
     // The "Jog" page is being left: the pan/tilt pad stops and is disabled; the
     // lens pads keep their bytes (they work wherever they are shown).
     void LeaveJog();
+    // Stop (StopBut, Escape): every pad's speeds to zero, held or not, until its next press.
+    void HaltAll();
 
 private:
     void BuildLensPads(QWidget* parent, QGridLayout* grid);

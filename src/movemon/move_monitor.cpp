@@ -17,10 +17,11 @@ namespace {
 
 const char* const kColumns[] = {"Pan Des", "Pan Ang", "Pan Diff", "Tilt Des", "Tilt Ang", "Tilt Diff"};
 
-QLabel* Value(const QString& name, const QString& text, const QString& accessibleName, QWidget* parent) {
+// A value reads as the value; what it is, is its description.
+QLabel* Value(const QString& name, const QString& text, const QString& what, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAccessibleName(accessibleName);
+    label->setAccessibleDescription(what);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")));
     return label;
@@ -48,7 +49,7 @@ void MoveMonitor::Build(QWidget* section) {
     for (int i = 0; i < 6; ++i)
         head += QString(gaps[i], u' ') + QString::fromLatin1(kColumns[i]).rightJustified(kMoveFieldWidth);
     captions->setText(head);
-    captions->setAccessibleName(QStringLiteral("Columns"));
+    captions->setAccessibleDescription(QStringLiteral("Columns"));
     column->addWidget(captions);
 
     moveList_ = new QListWidget(section);
@@ -84,7 +85,7 @@ void MoveMonitor::Build(QWidget* section) {
 
     moveCountLabel_ = new QLabel(QStringLiteral("0 Moves"), section);
     moveCountLabel_->setObjectName(QStringLiteral("MoveCountLabel"));
-    moveCountLabel_->setAccessibleName(QStringLiteral("Moves logged"));
+    moveCountLabel_->setAccessibleDescription(QStringLiteral("Moves logged"));
     moveMonBut_ = Button(section, "MoveMonBut", QStringLiteral("Start Monitor"));
     moveClearBut_ = Button(section, "MoveClearBut", QStringLiteral("Restart"),
                            QStringLiteral("Clears The Movement Monitor List"));

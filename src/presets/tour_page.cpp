@@ -230,7 +230,7 @@ QWidget* BuildButtons(QWidget* parent, TourPage& p) {
                         QStringLiteral("Retrieve Tour Count (255 Indicates A Corrupt Tour)"));
     p.Label23 = new QLabel(row);
     p.Label23->setObjectName(QStringLiteral("Label23"));
-    p.Label23->setAccessibleName(QStringLiteral("Tour count"));
+    p.Label23->setAccessibleDescription(QStringLiteral("Tour count"));  // it reads as the count
     p.Label23->setMinimumWidth(QFontMetrics(p.Label23->font()).horizontalAdvance(QStringLiteral("0000")));
     p.TourHelpBut = Button(row, "TourHelpBut", QStringLiteral("Tour Help"),
                            QStringLiteral("Display The Tour \"Help\" Window"));

@@ -75,6 +75,11 @@ Tours::Tours(FeatureContext& ctx, QObject* parent)
         if (help_) help_->Show(QString::fromLatin1(kHelpFile), QString::fromLatin1(kHelpTitle));
     });
     connect(&stop_, &StopButton::stopPressed, this, &Tours::StopPressed);
+    // Start again while a tour runs: what the page knows of the run is gone
+    // with the old connection; the page is left as Stop leaves it.
+    connect(&ctx.connection, &ConnectionSequence::opening, this, [this] {
+        if (TourRunning_) StopPressed();
+    });
     connect(&ctx.status, &StatusDisplay::indicatorsUpdated, this, &Tours::TourEndCheck);
     connect(&ctx.connection, &ConnectionSequence::oneCameraLayout, this, &Tours::ApplyOneCameraLayout);
 

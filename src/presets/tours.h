@@ -52,6 +52,8 @@ public:
     bool TourRunning() const { return TourRunning_; }
     std::uint8_t BlankBetweenMoves() const { return BlankBetweenMoves_; }
     const TourPage& Page() const { return page_; }
+    // StopBut beside the tabs, which the tours own.
+    StopButton& Stop() { return stop_; }
 
     // Selects and loads a tour (0..2): the count, then every entry, with the
     // poll held off for the whole read. Each wait ends with its reply or the

@@ -27,11 +27,15 @@ using C = CommandCode;
 }  // namespace
 
 FactoryMechanics::FactoryMechanics(FeatureContext& ctx, ProcedureRunner& procedures, QObject* parent)
-    : QObject(parent), link_(ctx.link), messages_(ctx.messages), procedures_(procedures), window_(ctx.window) {
-    auto& page = setup::FactoryPage::Of(ctx.sections.Get(Section::Factory));
-    BuildDirections(page.Group(setup::FactoryGroup::Directions));
-    BuildEncoders(page.Group(setup::FactoryGroup::Encoders));
-    BuildAlignment(page.Group(setup::FactoryGroup::Alignment));
+    : QObject(parent),
+      link_(ctx.link),
+      messages_(ctx.messages),
+      procedures_(procedures),
+      page_(setup::FactoryPage::Of(ctx.sections.Get(Section::Factory))),
+      window_(ctx.window) {
+    BuildDirections(page_.Group(setup::FactoryGroup::Directions));
+    BuildEncoders(page_.Group(setup::FactoryGroup::Encoders));
+    BuildAlignment(page_.Group(setup::FactoryGroup::Alignment));
     route_ = link_.Route({C::CmdNormalReverse, C::CmdEncoder, C::CmdInitEncoderAlign},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +C::CmdNormalReverse) DecodeNormalReverseReply(reply);
@@ -76,9 +80,12 @@ void FactoryMechanics::BuildDirections(QWidget* group) {
     grid->addWidget(setRev, 6, 0);
     grid->addWidget(getRev, 6, 1);
     grid->setRowStretch(7, 1);
-    connect(setRev, &QPushButton::clicked, this,
-            [this] { link_.SendCommand({+C::CmdNormalReverse, normalReverseBits_}); });
-    connect(getRev, &QPushButton::clicked, this, [this] { link_.SendCommand({+C::CmdNormalReverse, QueryFlag}); });
+    connect(setRev, &QPushButton::clicked, this, [this] {
+        if (!page_.Locked()) link_.SendCommand({+C::CmdNormalReverse, normalReverseBits_});
+    });
+    connect(getRev, &QPushButton::clicked, this, [this] {
+        if (!page_.Locked()) link_.SendCommand({+C::CmdNormalReverse, QueryFlag});
+    });
 }
 
 void FactoryMechanics::BuildEncoders(QWidget* group) {
@@ -100,9 +107,12 @@ void FactoryMechanics::BuildEncoders(QWidget* group) {
     row->addWidget(getEnc);
     grid->addLayout(row, 3, 0, 1, 3);
     connect(setEnc, &QPushButton::clicked, this, [this] {
-        link_.SendCommand(setup::EncoderRequest({panLines_.bar->value(), tiltLines_.bar->value()}));
+        if (!page_.Locked())
+            link_.SendCommand(setup::EncoderRequest({panLines_.bar->value(), tiltLines_.bar->value()}));
     });
-    connect(getEnc, &QPushButton::clicked, this, [this] { link_.SendCommand(setup::EncoderQuery()); });
+    connect(getEnc, &QPushButton::clicked, this, [this] {
+        if (!page_.Locked()) link_.SendCommand(setup::EncoderQuery());
+    });
 }
 
 void FactoryMechanics::BuildAlignment(QWidget* group) {
@@ -111,8 +121,9 @@ void FactoryMechanics::BuildAlignment(QWidget* group) {
                          QStringLiteral("Factory Encoder Alignment, Be Sure Pan is Centered"));
     label39_ = setup::MakeLabel(group, "Label39", QString());
     label40_ = setup::MakeLabel(group, "Label40", QString());
-    label39_->setAccessibleName(QStringLiteral("Alignment result, first value"));
-    label40_->setAccessibleName(QStringLiteral("Alignment result, second value"));
+    // They read as the results; what they are, is their description.
+    label39_->setAccessibleDescription(QStringLiteral("Alignment result, first value"));
+    label40_->setAccessibleDescription(QStringLiteral("Alignment result, second value"));
     grid->addWidget(initEncBut_, 0, 0);
     // The results say what they are: the captions sit beside them.
     grid->addWidget(setup::MakeLabel(group, nullptr, QStringLiteral("Result:")), 0, 1);
@@ -155,7 +166,7 @@ void FactoryMechanics::DecodeEncoderAlignReply(std::span<const std::uint8_t> rep
 
 QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
     // One alignment at a time: a second click would only meet a unit that hears nothing.
-    if (aligning_ || procedures_.Running()) co_return;
+    if (page_.Locked() || aligning_ || procedures_.Running()) co_return;
     aligning_ = true;
     QPointer<FactoryMechanics> self(this);
     const bool confirmed = co_await messages_.Ask(
@@ -166,7 +177,7 @@ QCoro::Task<> FactoryMechanics::InitialEncoderAlign() {
                        "Communications During This Alignment!"));
     if (!self) co_return;
     // The other procedure may have started while the checklist was open.
-    if (!confirmed || procedures_.Running()) {
+    if (!confirmed || procedures_.Running() || page_.Locked()) {
         aligning_ = false;
         co_return;
     }

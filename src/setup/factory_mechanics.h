@@ -23,6 +23,10 @@ class QWidget;
 
 namespace kvx {
 
+namespace setup {
+class FactoryPage;
+}
+
 struct FeatureContext;
 class Messages;
 
@@ -49,6 +53,7 @@ private:
     Link& link_;
     Messages& messages_;
     ProcedureRunner& procedures_;
+    setup::FactoryPage& page_;
     ProcedureRunner::View alignView_;
     QWidget* window_;
     std::uint8_t normalReverseBits_ = 0;

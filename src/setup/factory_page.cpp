@@ -18,8 +18,11 @@ FactoryPage::FactoryPage(QWidget* section) : QObject(section) {
     stack_ = new QStackedLayout(section);
     passFrame_ = new QGroupBox(QStringLiteral("Enter Password"), section);
     passFrame_->setObjectName(QStringLiteral("PassFrame"));
-    content_ = new QWidget(section);
+    // A window of its own, never shown, until the page is unlocked: an
+    // accessible parent lists no windows among its children.
+    content_ = new QWidget(section, Qt::Window);
     content_->setObjectName(QStringLiteral("FactoryContent"));
+    content_->setEnabled(false);
     auto* grid = new QGridLayout(content_);
     grid->setContentsMargins(0, 0, 0, 0);
     const char* const names[] = {"MotorSetupGroup", "DirectionsGroup", "EncoderGroup", "AlignmentGroup"};
@@ -35,12 +38,17 @@ FactoryPage::FactoryPage(QWidget* section) : QObject(section) {
     grid->addWidget(groups_[3], 2, 1);
     grid->setRowStretch(3, 1);
     stack_->addWidget(passFrame_);
-    stack_->addWidget(content_);
     stack_->setCurrentWidget(passFrame_);
 }
 
-bool FactoryPage::Locked() const { return stack_->currentWidget() == passFrame_; }
+bool FactoryPage::Locked() const { return stack_->currentWidget() != content_; }
 
-void FactoryPage::Unlock() { stack_->setCurrentWidget(content_); }
+void FactoryPage::Unlock() {
+    if (!Locked()) return;
+    content_->setEnabled(true);
+    content_->setParent(content_->parentWidget(), Qt::Widget);  // a child of the page, no window
+    stack_->addWidget(content_);
+    stack_->setCurrentWidget(content_);
+}
 
 }  // namespace kvx::setup

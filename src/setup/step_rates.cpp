@@ -22,8 +22,9 @@ namespace {
 using C = CommandCode;
 }  // namespace
 
-StepRates::StepRates(FeatureContext& ctx, QObject* parent) : QObject(parent), link_(ctx.link) {
-    Build(setup::FactoryPage::Of(ctx.sections.Get(Section::Factory)).Group(setup::FactoryGroup::MotorSetup));
+StepRates::StepRates(FeatureContext& ctx, QObject* parent)
+    : QObject(parent), link_(ctx.link), page_(setup::FactoryPage::Of(ctx.sections.Get(Section::Factory))) {
+    Build(page_.Group(setup::FactoryGroup::MotorSetup));
     route_ = link_.Route({C::CmdPanStepRates, C::CmdTiltStepRates, C::CmdGetMaxSpeeds, C::CmdSetMaxSpeeds},
                          [this](std::span<const std::uint8_t> reply) {
                              if (reply[0] == +C::CmdPanStepRates) DecodePanStepRatesReply(reply);
@@ -64,9 +65,11 @@ void StepRates::Build(QWidget* group) {
         row->addWidget(getBut);
         grid->addLayout(row, 3, col, 1, 2);
         connect(setBut, &QPushButton::clicked, this, [this, code, &axis] {
-            Send(setup::StepRatesRequest(code, {axis.min.bar->value(), axis.max.bar->value()}));
+            if (!page_.Locked()) Send(setup::StepRatesRequest(code, {axis.min.bar->value(), axis.max.bar->value()}));
         });
-        connect(getBut, &QPushButton::clicked, this, [this, code] { Send(setup::StepRatesQuery(code)); });
+        connect(getBut, &QPushButton::clicked, this, [this, code] {
+            if (!page_.Locked()) Send(setup::StepRatesQuery(code));
+        });
     };
     addButtons("SetPStepBut", "GetPStepBut", +C::CmdPanStepRates, pan_, 1);
     addButtons("SetTStepBut", "GetTStepBut", +C::CmdTiltStepRates, tilt_, 3);

@@ -15,6 +15,10 @@
 
 namespace kvx {
 
+namespace setup {
+class FactoryPage;
+}
+
 struct FeatureContext;
 
 class StepRates : public QObject {
@@ -37,6 +41,7 @@ private:
     QCoro::Task<> Send(std::vector<std::uint8_t> payload);
 
     Link& link_;
+    setup::FactoryPage& page_;
     Axis pan_;
     Axis tilt_;
     Link::RouteToken route_;

@@ -172,7 +172,7 @@ QWidget* UnitIdentity::BuildFirmware(QWidget* parent) {
     auto* revBut = Button(w, "RevBut", QStringLiteral("Get Firmware Rev"),
                           QStringLiteral("Returns the RTC Time and Date"));
     revLabel_ = setup::MakeLabel(w, "RevLabel", QString());
-    revLabel_->setAccessibleName(QStringLiteral("Firmware revision"));
+    revLabel_->setAccessibleDescription(QStringLiteral("Firmware revision"));  // it reads as the revision
     row->addWidget(revBut);
     row->addWidget(revLabel_, 1);
     connect(revBut, &QPushButton::clicked, this, [this] { Send({+C::CmdFirmwareRev}); });

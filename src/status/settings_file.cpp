@@ -1,5 +1,7 @@
 #include "status/settings_file.h"
 
+#include "widgets/regular_file.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -16,36 +18,7 @@ namespace {
 
 constexpr int kNoBlock = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-QString NotRegular() { return QStringLiteral("not a regular file"); }
-
-// Only a regular file (or a link to one) is ever opened: a named pipe in its
-// place would hold start-up in open() or read() for ever, a device would be
-// read or written as if it were ours. The look before opening keeps us off
-// other kinds; opening without blocking and looking again at what was opened
-// covers a swap in between.
-int OpenRegular(const QByteArray& path, int flags, QString* why) {
-    struct stat st {};
-    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *why = NotRegular();
-        return -1;
-    }
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), flags | kNoBlock, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        *why = SystemError(errno);
-        return -1;
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        *why = NotRegular();
-        return -1;
-    }
-    return fd;
-}
+QString SystemError(int code) { return SystemErrorText(code); }
 
 // Reads or writes up to size bytes; how many went through.
 template <class Io, class Buffer>
@@ -91,12 +64,11 @@ Created CreateSettingsFile(const QString& path, QString* error) {
 }
 
 PortSettings LoadSettingsFile(const QString& path, QString* error) {
-    const QByteArray name = QFile::encodeName(path);
     CreateSettingsFile(path, error);
     std::uint8_t bytes[6] = {};
     qint64 got = 0;
     QString why;
-    const int fd = OpenRegular(name, O_RDONLY, &why);
+    const int fd = OpenRegularFile(path, O_RDONLY, &why);
     if (fd >= 0) {
         got = Transfer(fd, bytes, 6, ::read);
         ::close(fd);
@@ -109,7 +81,7 @@ bool WriteSettingsFile(const QString& path, PortSettings settings, QString* erro
     qToLittleEndian(settings.PortNumber, bytes);
     qToLittleEndian(settings.BaudRate, bytes + 2);
     QString why;
-    const int fd = OpenRegular(QFile::encodeName(path), O_WRONLY | O_CREAT | O_TRUNC, &why);
+    const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, &why);
     if (fd < 0) {
         if (error) *error = why;
         return false;

@@ -7,6 +7,7 @@
 
 #include "kvx_version.h"
 #include "widgets/program_data.h"
+#include "widgets/regular_file.h"
 
 namespace kvx {
 
@@ -26,8 +27,8 @@ QMessageBox* ShowAbout(QMainWindow* window) {
     box->setObjectName(QStringLiteral("AboutBox"));
     box->setIconPixmap(window->windowIcon().pixmap(64, 64));
     // The licence the program came with, never a file of that name a user added.
-    QFile licence(QDir(ProgramDataDir()).filePath(QStringLiteral("LICENSE")));
-    if (licence.open(QIODevice::ReadOnly)) box->setDetailedText(QString::fromUtf8(licence.readAll()));
+    const FileBytes licence = ReadRegularFile(QDir(ProgramDataDir()).filePath(QStringLiteral("LICENSE")), 1 << 20);
+    if (licence.ok()) box->setDetailedText(QString::fromUtf8(licence.bytes));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

@@ -86,6 +86,8 @@ void Features::BuildAll() {
     auto& limits = Add<SoftLimits>();
     auto& offsets = Add<AngleOffsets>();
     auto& jog = Add<JogPads>();
+    // Stop (Escape) stops a jog still held too.
+    QObject::connect(&tours.Stop(), &StopButton::stopPressed, &jog, &JogPads::HaltAll);
     Add<Moves>();
     auto& presets = Add<PresetTable>();
     // Both hold coordinates relative to the offsets: read again after a change.

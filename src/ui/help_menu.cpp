@@ -85,7 +85,7 @@ QString KeysPageHtml() {
             {QStringLiteral("Return"),
              QStringLiteral("on a position entry: apply what was typed (within the limits); leaving the entry "
                             "applies it too")},
-            {QStringLiteral("Escape"), QStringLiteral("on a position entry while typing: the value as it was")},
+            {Key(QKeySequence(Qt::Key_Escape)), QStringLiteral("on a position entry while typing: the value as it was")},
             {QStringLiteral("Up, Down"), QStringLiteral("on a spin button: one step up or down")},
             {QStringLiteral("Arrow keys, Page Up, Page Down, Home, End"),
              QStringLiteral("on a scroll bar: small and large steps, the ends")},

@@ -123,6 +123,8 @@ bool MainWindow::focusNextPrevChild(bool next) {
 }
 
 void MainWindow::ApplyTabOrder() {
+    // Controls put on a page since (the factory page's, once unlocked) take the keys too.
+    if (QWidget* page = tabs_->currentWidget()) MakeKeyboardReachable(page);
     // The column, the commands under it, then Start and Exit.
     MakeKeyboardReachable(sideCommands_);
     std::vector<QWidget*> after = ReadingOrder(sideCommands_);
@@ -300,7 +302,10 @@ void MainWindow::SetDeviceStore(QSettings* store) {
 void MainWindow::PickDevice(const QString& device) {
     const int port = settings_.PortNumber;
     devices_.Pick(port, device);
-    if (deviceStore_) {
+    // QSettings reads its file again as it writes: never a pipe put there since.
+    const QString problem = deviceStore_ ? GeometryFileProblem(deviceStore_->fileName()) : QString();
+    if (!problem.isEmpty()) qCWarning(lcUi).noquote() << "The device for COM" << port << "is not kept:" << problem;
+    if (deviceStore_ && problem.isEmpty()) {
         deviceStore_->setValue(DeviceKey(port), device);
         deviceStore_->sync();
         if (deviceStore_->status() != QSettings::NoError)
@@ -390,6 +395,11 @@ void MainWindow::OnLinkLost(const QString& reason) {
 
 void MainWindow::ExitButClick() {
     if (link_.IsOpen()) {
+        // Anything still waiting is abandoned; the wait for the stop request's
+        // answer is short, and said.
+        statusBar()->showMessage(QStringLiteral("Exiting: telling the unit to stop (at most %1 s)...")
+                                     .arg(QString::number(Link::ExitBoundMs() / 1000.0, 'f', 2)));
+        if (QWidget* w = window()) w->setCursor(Qt::BusyCursor);
         link_.Exit();  // closes the window once the stop request is answered
         return;
     }

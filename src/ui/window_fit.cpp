@@ -1,5 +1,6 @@
 #include "ui/window_fit.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QIcon>
 #include <QPushButton>
@@ -7,9 +8,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
+
+#include "ui/ui_log.h"
+#include "widgets/regular_file.h"
 
 namespace kvx {
 
@@ -64,7 +69,24 @@ void RestoreWindowGeometry(QWidget* window, QSettings& store) {
 }
 
 void SaveWindowGeometry(const QWidget* window, QSettings& store) {
+    if (const QString problem = GeometryFileProblem(store.fileName()); !problem.isEmpty()) {
+        qCWarning(lcUi).noquote() << "window geometry not saved:" << problem;
+        return;
+    }
     store.setValue(QLatin1String(kGeometryKey), window->saveGeometry());
+}
+
+QString GeometryFilePath() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/kvx400/kvx400.conf"));
+}
+
+QString GeometryFileProblem(const QString& path) {
+    for (const QString& name : {path, path + QStringLiteral(".lock")}) {
+        const FileLook look = LookAtFile(name);
+        if (look.kind == FileKind::Other) return QStringLiteral("%1 is %2").arg(name, look.why);
+    }
+    return {};
 }
 
 }  // namespace kvx

@@ -31,6 +31,14 @@ void FixButtonSize(QPushButton* button, const QIcon& icon);
 // The geometry key in the user's settings (not the settings file of the ports).
 inline constexpr char kGeometryKey[] = "window/geometry";
 void RestoreWindowGeometry(QWidget* window, QSettings& store);
+// Saved only while the store's file (and its lock file) can be neither a pipe
+// nor a device: QSettings reads the file again before it writes it.
 void SaveWindowGeometry(const QWidget* window, QSettings& store);
+// The geometry file ~/.config/kvx400/kvx400.conf.
+QString GeometryFilePath();
+// Why QSettings must not open the geometry file at path (it opens the file,
+// and its ".lock" beside it, itself, blocking): empty when nothing or a regular
+// file stands under both names.
+QString GeometryFileProblem(const QString& path);
 
 }  // namespace kvx

@@ -123,6 +123,7 @@ public:
     int RowAt(const QPoint& at) const override {
         return view_->indexAt(view_->viewport()->mapFrom(view_, at)).row();
     }
+    QModelIndex IndexOf(int row, int) const override { return Index(row); }
 
 private:
     QModelIndex Index(int row) const {
@@ -155,10 +156,12 @@ void RowTableAccessible::Forget() {
     for (const auto& [at, id] : cells) QAccessible::deleteAccessibleInterface(id);
 }
 
-QString RowTableAccessible::CellText(int row, int column) const {
+QModelIndex RowTableAccessible::IndexOf(int row, int column) const {
     const QAbstractItemModel* m = Model();
-    return m ? m->index(row, column).data(Qt::DisplayRole).toString() : QString();
+    return m ? m->index(row, column) : QModelIndex();
 }
+
+QString RowTableAccessible::CellText(int row, int column) const { return IndexOf(row, column).data().toString(); }
 
 QString RowTableAccessible::HeaderText(int column) const {
     const QAbstractItemModel* m = Model();

@@ -31,6 +31,8 @@ public:
 
     // ---- what the view says
     virtual const QAbstractItemModel* Model() const = 0;
+    // The model's index of a cell (by default, of the model's top level, whose rows are the rows).
+    virtual QModelIndex IndexOf(int row, int column) const;
     // The model's columns shown, from the first.
     virtual int Columns() const = 0;
     // A cell's place in the view's own coordinates; empty while it has none.

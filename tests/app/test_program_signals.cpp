@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -34,8 +36,11 @@ struct Program {
     QProcess process;
     QString err;
 
-    explicit Program(const QStringList& args) {
+    // prepare: lays out the program's folders (work/, config/kvx400/) before it starts.
+    explicit Program(const QStringList& args, const std::function<void(const QDir&)>& prepare = {}) {
         QDir(dir.path()).mkpath("work");
+        QDir(dir.path()).mkpath("config/kvx400");
+        if (prepare) prepare(QDir(dir.path()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
@@ -75,6 +80,47 @@ private slots:
         QVERIFY(p.process.waitForFinished(5000));
         QCOMPARE(p.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.process.exitCode(), 0);
+    }
+
+    // A named pipe (or a link to one) in place of a file the program opens as
+    // it starts, the settings file or the window geometry file (or its lock
+    // file, which QSettings opens too): the window comes up online at once,
+    // says what it could not use, and ends on a signal as ever; the pipe stays.
+    void startsPastAPipe_data() {
+        QTest::addColumn<QString>("file");  // under the program's folder
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("said");  // on standard error
+        const QString geometry = "window geometry not kept: .*kvx400.conf%1 is not a regular file \\(a named pipe\\)";
+        QTest::newRow("settings file") << "work/KVX400.BIN" << false << "";
+        QTest::newRow("settings file, a link") << "work/KVX400.BIN" << true << "";
+        QTest::newRow("geometry file") << "config/kvx400/kvx400.conf" << false << geometry.arg("");
+        QTest::newRow("geometry file, a link") << "config/kvx400/kvx400.conf" << true << geometry.arg("");
+        QTest::newRow("geometry lock file") << "config/kvx400/kvx400.conf.lock" << false << geometry.arg("\\.lock");
+    }
+    void startsPastAPipe() {
+        QFETCH(QString, file);
+        QFETCH(bool, link);
+        QFETCH(QString, said);
+        QString error;
+        auto host = sim::StartSimulation({}, &error);
+        QVERIFY2(host, qPrintable(error));
+        QString pipe;
+        Program p({"-platform", "offscreen", "--device", "COM1=" + host->SlavePath(), "--connect"},
+                  [&](const QDir& dir) {
+                      pipe = dir.filePath(link ? "pipe" : file);
+                      QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+                      if (link) QVERIFY(QFile::link(pipe, dir.filePath(file)));
+                  });
+        QVERIFY(p.process.waitForStarted(5000));
+        QTRY_VERIFY2_WITH_TIMEOUT(p.Online() || p.process.state() == QProcess::NotRunning, qPrintable(p.err), 15000);
+        QVERIFY2(p.process.state() == QProcess::Running, qPrintable(p.err));
+        if (!said.isEmpty()) QVERIFY2(p.err.contains(QRegularExpression(said)), qPrintable(p.err));
+        QCOMPARE(::kill(pid_t(p.process.processId()), SIGTERM), 0);
+        QVERIFY(p.process.waitForFinished(5000));
+        QCOMPARE(p.process.exitCode(), 0);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     // Online, the unit hears the stop request and the device is free at once;

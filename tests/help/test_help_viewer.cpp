@@ -5,7 +5,11 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTextBrowser>
+#include <QTextDocument>
+
+#include <sys/stat.h>
 
 #include "help/help_viewer.h"
 #include "support/recording_messages.h"
@@ -73,6 +77,10 @@ private slots:
         QTest::newRow("cut short") << QByteArray("{\\rtf1 {\\b Tours} how to") << "cut short";
         QTest::newRow("nested too deep") << QByteArray("{\\rtf1 " + QByteArray(500, '{') + QByteArray(501, '}'))
                                          << "nested deeper than 64 groups";
+        // Never opened, so nothing waits for a writer.
+        QTest::newRow("named pipe") << QByteArray("<pipe>") << "not a regular file (a named pipe)";
+        QTest::newRow("link to a named pipe") << QByteArray("<link to a pipe>") << "not a regular file (a named pipe)";
+        QTest::newRow("too large") << QByteArray("<too large>") << "larger than 16777216 bytes";
     }
     // A failure shows the message, opens no window and leaves an open one as it was;
     // the log says which file and why, which the message does not.
@@ -87,7 +95,16 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, logged);
         QTest::ignoreMessage(QtWarningMsg, logged);
         f.Write(QStringLiteral("Camera Help.RTF"), "{\\rtf1 camera\\par}");
-        if (!content.isEmpty()) f.Write(QStringLiteral("Tour Help.RTF"), content);
+        const QString tour = f.dir.filePath(QStringLiteral("Tour Help.RTF"));
+        if (content == "<pipe>" || content == "<link to a pipe>") {
+            const QString pipe = content == "<pipe>" ? tour : f.dir.filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            if (pipe != tour) QVERIFY(QFile::link(pipe, tour));
+        } else if (content == "<too large>") {
+            f.Write(QStringLiteral("Tour Help.RTF"), QByteArray(HelpViewer::kMaxFileBytes + 1, ' '));
+        } else if (!content.isEmpty()) {
+            f.Write(QStringLiteral("Tour Help.RTF"), content);
+        }
         QVERIFY(!f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
         QVERIFY(!f.viewer.Window());
         QCOMPARE(f.messages.boxes.size(), 1);
@@ -102,6 +119,47 @@ private slots:
         QVERIFY(!f.viewer.Window()->isVisible());
         QCOMPARE(f.viewer.Window()->windowTitle(), QStringLiteral("Camera Control And Configuration"));
         QCOMPARE(f.Shown(), QStringLiteral("camera"));
+    }
+
+    // A document longer than the viewer lays out: its beginning is shown,
+    // with the note above it; one that fits is shown whole, without it.
+    void longDocumentsShownInPart_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("inPart");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("fits") << QByteArray("{\\rtf1 short\\par}") << false << "short";
+        QTest::newRow("a 100,000-character word") << QByteArray("{\\rtf1 " + QByteArray(100000, 'w') + "}") << false
+                                                 << QString(100, 'w');
+        QTest::newRow("too many characters") << QByteArray("{\\rtf1 " + QByteArray(300000, 'c') + "}") << true
+                                             << QString(100, 'c');
+        QByteArray paragraphs("{\\rtf1 ");
+        for (int i = 0; i < 10000; ++i) paragraphs += "p\\par ";
+        QTest::newRow("too many paragraphs") << QByteArray(paragraphs + "}") << true << "p\np\np";
+        QByteArray runs("{\\rtf1 ");
+        for (int i = 0; i < 30000; ++i) runs += "{\\b x}{\\i y}";
+        QTest::newRow("too many formats") << QByteArray(runs + "}") << true << "xyxy";
+    }
+    void longDocumentsShownInPart() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, inPart);
+        QFETCH(QString, begins);
+        Fixture f;
+        f.Write(QStringLiteral("Tour Help.RTF"), content);
+        if (inPart) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("shown in part"));
+        QVERIFY(f.viewer.Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup")));
+        HelpBox* box = f.viewer.Window();
+        QCOMPARE(!box->PartNote()->isHidden(), inPart);
+        QCOMPARE(box->PartNote()->text(),
+                 QStringLiteral("This help file is too long to show in full: only its beginning is shown."));
+        QVERIFY(f.Shown().startsWith(begins));
+        const RtfBudget budget = HelpViewer::kShowBudget;
+        QTextDocument* doc = box->RichTextBox1()->document();
+        QVERIFY(doc->characterCount() <= budget.maxCharacters + budget.maxBlocks + 1);
+        QVERIFY(doc->blockCount() <= budget.maxBlocks + 1);
+        // The next file that fits takes the note away.
+        f.Write(QStringLiteral("Camera Help.RTF"), "{\\rtf1 camera\\par}");
+        QVERIFY(f.viewer.Show(QStringLiteral("Camera Help.RTF"), QStringLiteral("Camera")));
+        QVERIFY(box->PartNote()->isHidden());
     }
 
     void closeHidesAndKeepsTheContent() {

@@ -407,6 +407,55 @@ private slots:
         QCOMPARE(results.last(), false);
     }
 
+    // Lost replies show on StartBut even when the next good reply comes before
+    // the time-out does: the good picture waits while more than a quarter of
+    // the last twenty frames got no good reply, and comes back once they have
+    // passed.
+    void lostRepliesShowTheErrorPicture_data() {
+        QTest::addColumn<int>("period");  // of each `period` frames, the first gets no reply
+        QTest::addColumn<LinkPicture>("picture");
+        QTest::newRow("every second lost") << 2 << LinkPicture::Error;
+        QTest::newRow("every third lost") << 3 << LinkPicture::Error;
+        QTest::newRow("every fourth lost") << 4 << LinkPicture::Good;  // five of twenty
+        QTest::newRow("every tenth lost") << 10 << LinkPicture::Good;
+    }
+    void lostRepliesShowTheErrorPicture() {
+        QFETCH(int, period);
+        QFETCH(LinkPicture, picture);
+        Fixture f;
+        f.link.SetUnitId(1);
+        QList<LinkPicture> afterGoodReplies;
+        for (int i = 0; i < 4 * Link::kHealthFrames; ++i) {
+            f.link.PollTick();
+            if (i % period == 0) continue;
+            f.port.Inject(Hex("06 01 31 30 03"));
+            if (i >= Link::kHealthFrames) afterGoodReplies << f.link.Picture();
+        }
+        QVERIFY(!f.link.ReplyErrorFlag());  // no time-out came: every lost reply was followed by a good one
+        QCOMPARE(afterGoodReplies, QList<LinkPicture>(afterGoodReplies.size(), picture));
+        for (int i = 0; i < Link::kHealthFrames; ++i) {
+            f.link.PollTick();
+            f.port.Inject(Hex("06 01 31 30 03"));
+        }
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QCOMPARE(f.link.UnansweredOfLastFrames(), 0);
+    }
+
+    // A link that stops sending (and so has no time-out) shows the error
+    // picture once no good reply came for the silence bound.
+    void aSilentLinkShowsTheErrorPicture() {
+        Fixture f;
+        f.link.SetUnitId(1);
+        f.link.SetSilenceMs(200);
+        f.link.PollTick();
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+        QTRY_COMPARE_WITH_TIMEOUT(f.link.Picture(), LinkPicture::Error, 3000);
+        f.link.PollTick();
+        f.port.Inject(Hex("06 01 31 30 03"));
+        QCOMPARE(f.link.Picture(), LinkPicture::Good);
+    }
+
     void exitSendsTheStopRequestWhenTheLinkIsGood() {
         Fixture f;
         f.link.SetUnitId(1);

@@ -144,6 +144,46 @@ private slots:
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
     }
 
+    // Escape (Stop) while a pad is still held: its speeds go to zero with the
+    // stop request, and stay there while the held mouse moves on, until the
+    // pad is pressed again.
+    void escapeStopsAHeldJog_data() {
+        QTest::addColumn<QString>("pad");
+        QTest::newRow("pan and tilt") << "JogBox";
+        QTest::newRow("zoom") << "ZoomBox1";
+    }
+    void escapeStopsAHeldJog() {
+        QFETCH(QString, pad);
+        JogRig rig;
+        rig.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
+        rig.Pads().EnterJog();
+        QWidget* w = rig.Find<QWidget>(pad);
+        const bool lens = pad != QStringLiteral("JogBox");
+        const QPoint at = lens ? QPoint(20, 2) : QPoint(30, 30);
+        const std::uint8_t control = lens ? 0x00 : 0x40;
+        const auto jogging = lens ? Poll(rig, control, {0, 0, 248, 0, 0, 0}) : Poll(rig, control, {176, 176, 0, 0, 0, 0});
+        QTest::mousePress(w, Qt::LeftButton, {}, lens ? QPoint(20, 3) : QPoint(20, 20));
+        QTest::mouseMove(w, at);
+        QCOMPARE(Hex(rig.Tick()), Hex(jogging));
+
+        auto* stop = rig.Find<QAbstractButton>(QStringLiteral("StopBut"));
+        QSignalSpy stopped(stop, &QAbstractButton::clicked);
+        QTest::keyClick(&rig.window, Qt::Key_Escape);
+        QVERIFY(stopped.wait(2000));
+        QCOMPARE(Hex(rig.Tick()), Hex(Poll(rig, std::uint8_t(control | 0x02), {0, 0, 0, 0, 0, 0})));
+        // The mouse still held, moving over the pad: nothing.
+        QTest::mouseMove(w, lens ? QPoint(20, 1) : QPoint(10, 10));
+        QTest::mouseMove(w, at);
+        QCOMPARE(Hex(rig.Tick()), Hex(Poll(rig, control, {0, 0, 0, 0, 0, 0})));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+        // A new press jogs again.
+        QTest::mousePress(w, Qt::LeftButton, {}, lens ? QPoint(20, 3) : QPoint(20, 20));
+        QTest::mouseMove(w, at);
+        QCOMPARE(Hex(rig.Tick()), Hex(jogging));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
+
     void rightButtonCyclesTheCombination() {
         JogRig rig;
         // Off the page (the tab-change handler enters Jog when the rig shows it, so

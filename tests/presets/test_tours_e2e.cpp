@@ -171,6 +171,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.Unit().Model().Runner().Running(), 2000);
     }
 
+    // Start pressed again while a tour runs: once online again the page is as
+    // Stop leaves it, ready to edit and run.
+    void startWhileATourRuns() {
+        TourRig rig;
+        QVERIFY(rig.Show());
+        QVERIFY(rig.GoOnline(15000));
+        QVERIFY(rig.EnterToursPage());
+        rig.Find<QScrollBar>(QStringLiteral("WaitScroll"))->setValue(0);
+        const qsizetype lines = rig.Lines().size();
+        QVERIFY(rig.AddPreset(0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), lines + 1, 3000);
+        QVERIFY(rig.AddPreset(0, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Lines().size(), lines + 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.link().BusyFlag(), 3000);
+        QVERIFY(rig.Click(QStringLiteral("ExecScriptBut")));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.tours->TourRunning(), 3000);
+        QVERIFY(!rig.ScriptList()->isEnabled());
+
+        QVERIFY(rig.GoOnline(15000));
+        QVERIFY(!rig.tours->TourRunning());
+        QCOMPARE(rig.Button("ExecScriptBut")->text(), QString("Execute Tour 1"));
+        for (const char* name : {"ScriptList", "ScriptPreList", "ClearScriptBut", "TourSel(0)", "TourSel(1)", "TourSel(2)"})
+            QVERIFY2(rig.Find<QWidget>(QString::fromLatin1(name))->isEnabled(), name);
+        QCOMPARE(rig.Lines().size(), lines + 2);
+    }
+
     // A soft limit in the tour's path, or a drive fault, ends the run without a Stop.
     void aLimitOrFaultEndsTheRun_data() {
         QTest::addColumn<bool>("fault");

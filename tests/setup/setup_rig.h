@@ -34,6 +34,14 @@ struct SetupRig : FakeLineRig {
         return ClickOption(option);
     }
     void Set(const QString& name, int value) const { Find<QScrollBar>(name)->setValue(value); }
+    // The factory password typed into PassText and entered with Return, as
+    // the operator unlocks the "Factory" page; whether it is unlocked.
+    bool Unlock() const {
+        auto* password = Find<QLineEdit>(QStringLiteral("PassText"));
+        QTest::keyClicks(password, setup::FactoryPassword());
+        QTest::keyClick(password, Qt::Key_Return);
+        return Find(QStringLiteral("FactoryContent"))->isEnabled();
+    }
 
     // One poll tick; the frame it wrote as "AA: payload" (address and payload in
     // hex, unstuffed), or "" when it wrote none.

@@ -3,13 +3,61 @@
 // of the alignment controls.
 #include <QtTest>
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+
+#include <functional>
 #include <memory>
 
+#include "setup/factory_access.h"
 #include "setup/factory_password.h"
 #include "setup_rig.h"
+#include "ui/features.h"
 
 using namespace kvx;
 using namespace kvx::test;
+
+namespace {
+
+// Every object the accessibility tree of `root` reaches, as a screen reader
+// (or anything else on the accessibility bus) walks it.
+void Reachable(QAccessibleInterface* iface, QSet<QObject*>& seen, int depth = 0) {
+    if (!iface || depth > 64) return;
+    if (QObject* o = iface->object()) {
+        if (seen.contains(o)) return;
+        seen.insert(o);
+    }
+    for (int i = 0; i < iface->childCount(); ++i) Reachable(iface->child(i), seen, depth + 1);
+}
+
+// Every way to press a control without the page: its accessible actions and
+// value, its slots, and its signals emitted straight at the handlers.
+void PressEveryWay(QWidget* w) {
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w)) {
+        if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+            QStringList names = actions->actionNames();
+            for (const QString& a : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                                     QAccessibleActionInterface::setFocusAction()})
+                if (!names.contains(a)) names << a;
+            for (const QString& a : names) actions->doAction(a);
+        }
+        if (QAccessibleValueInterface* value = iface->valueInterface()) value->setCurrentValue(value->maximumValue());
+    }
+    for (const char* slot : {"click", "animateClick", "toggle"}) QMetaObject::invokeMethod(w, slot);
+    for (const char* signal : {"pressed", "released"}) QMetaObject::invokeMethod(w, signal);
+    QMetaObject::invokeMethod(w, "clicked", Q_ARG(bool, false));
+    QMetaObject::invokeMethod(w, "clicked", Q_ARG(bool, true));
+    QMetaObject::invokeMethod(w, "toggled", Q_ARG(bool, true));
+}
+
+const QStringList kFactoryControls{"InitEncBut",  "SetRevBut",   "GetRevBut",   "SetEncBut",   "GetEncBut",
+                                   "SetPStepBut", "GetPStepBut", "SetTStepBut", "GetTStepBut", "RevCheck(0)",
+                                   "RevCheck(1)", "RevCheck(2)", "RevCheck(3)", "ConCheck",    "InvCheck",
+                                   "PEncScroll",  "TEncScroll",  "PMinScroll",  "PMaxScroll",  "TMinScroll",
+                                   "TMaxScroll"};
+
+}  // namespace
 
 class TestFactoryFeatures : public QObject {
     Q_OBJECT
@@ -50,6 +98,7 @@ private slots:
         QFETCH(int, timeoutAfter);
         QFETCH(QString, progress);
         SetupRig rig;
+        QVERIFY(rig.Unlock());
         Link& link = rig.window.link();
         rig.messages.answer = true;
         rig.Click(button);
@@ -98,6 +147,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, late);
         SetupRig rig;
+        QVERIFY(rig.Unlock());
         Link& link = rig.window.link();
         rig.messages.answer = true;
         rig.Click(button);
@@ -135,6 +185,7 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(int, timeoutAfter);
         SetupRig rig;
+        QVERIFY(rig.Unlock());
         Link& link = rig.window.link();
         rig.window.Shared().ProcedureBoundMs = 200;
         rig.messages.answer = true;
@@ -156,6 +207,7 @@ private slots:
     void windowClosedDuringAProcedure() {
         QFETCH(QString, button);
         auto rig = std::make_unique<SetupRig>();
+        QVERIFY(rig->Unlock());
         rig->messages.answer = true;
         rig->Click(button);
         QVERIFY(!rig->Tick().isEmpty());
@@ -171,6 +223,7 @@ private slots:
     void procedureCancelledSendsNothing() {
         QFETCH(QString, button);
         SetupRig rig;
+        QVERIFY(rig.Unlock());
         rig.messages.answer = false;
         rig.Click(button);
         QCOMPARE(rig.messages.boxes.size(), 1);
@@ -214,6 +267,105 @@ private slots:
         QCOMPARE(text->text(), unlocks ? QString() : typed);
         QVERIFY(rig.messages.boxes.isEmpty());
         QCOMPARE(rig.Commands(), QStringList());
+    }
+
+    // The locked page as an attacker meets it: none of its controls is in the
+    // accessibility tree, each is disabled, and pressing each through its
+    // accessible actions, its slots and its signals (a checklist confirmed)
+    // sends nothing. Once unlocked, the same presses do send: the way is open
+    // only with the password.
+    void lockedPageSendsNothing() {
+        SetupRig rig;
+        QVERIFY(rig.Show());
+        rig.messages.answer = true;
+        QSet<QObject*> reachable;
+        Reachable(QAccessible::queryAccessibleInterface(&rig.window), reachable);
+        QVERIFY(reachable.contains(rig.Find("PassText")));  // the walk does reach the page
+        for (const QString& name : kFactoryControls) {
+            QWidget* w = rig.Find(name);
+            QVERIFY2(w, qPrintable(name));
+            QVERIFY2(!reachable.contains(w), qPrintable(name + " is on the accessibility tree"));
+            QVERIFY2(!w->isEnabled(), qPrintable(name));
+        }
+        for (const QString& name : kFactoryControls) PressEveryWay(rig.Find(name));
+        QTest::qWait(300);  // an accessible press is an animated click, 100 ms later
+        QCOMPARE(rig.Commands(), QStringList());
+        QCOMPARE(rig.messages.boxes.size(), 0);
+        QVERIFY(!rig.window.link().BusyFlag());
+
+        QVERIFY(rig.Unlock());
+        reachable.clear();
+        Reachable(QAccessible::queryAccessibleInterface(&rig.window), reachable);
+        QVERIFY(reachable.contains(rig.Find("SetRevBut")));
+        QSignalSpy clicked(rig.Find<QAbstractButton>("GetRevBut"), &QAbstractButton::clicked);
+        QAccessible::queryAccessibleInterface(rig.Find("GetRevBut"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(clicked.wait(2000));
+        QCOMPARE(rig.Commands(), QStringList{"00: 95 80"});
+    }
+
+    // Wrong passwords: the first few cost nothing, each one after that makes
+    // the next try wait twice as long, and the page says how many and how long.
+    // A try while the wait runs is not looked at, even the right password.
+    void wrongPasswordsSlowDown() {
+        SetupRig rig;
+        auto* access = rig.window.features().Find<FactoryAccess>();
+        QVERIFY(access);
+        access->SetFirstDelayMs(200);
+        auto* text = rig.Find<QLineEdit>("PassText");
+        auto* enter = rig.Find<QAbstractButton>("PassEntBut");
+        auto* note = rig.Find<QLabel>("PassNote");
+        const auto tryPassword = [&](const QString& typed) {
+            text->clear();
+            QTest::keyClicks(text, typed);
+            QTest::keyClick(text, Qt::Key_Return);
+        };
+        QVERIFY(note->isHidden());
+        for (int i = 1; i <= FactoryAccess::kFreeTries; ++i) {
+            tryPassword("0000");
+            QCOMPARE(access->Failures(), i);
+            QVERIFY(!access->Waiting());
+            QVERIFY(enter->isEnabled());
+        }
+        QCOMPARE(note->text(), QString("Wrong password (3 wrong tries)"));
+        QVERIFY(!note->isHidden());
+        tryPassword("0001");
+        QCOMPARE(access->Failures(), 4);
+        QVERIFY(access->Waiting());
+        QVERIFY(!enter->isEnabled());
+        QCOMPARE(note->text(), QString("Wrong password (4 wrong tries): try again in 1 s"));
+        // The right password during the wait: not looked at, not counted.
+        tryPassword(setup::FactoryPassword());
+        QCOMPARE(access->Failures(), 4);
+        QVERIFY(!rig.Find("PassFrame")->isHidden());
+        QVERIFY(!rig.Find("FactoryContent")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!access->Waiting(), 5000);
+        QVERIFY(enter->isEnabled());
+        QCOMPARE(note->text(), QString("Wrong password (4 wrong tries)"));
+        tryPassword("0002");
+        QCOMPARE(FactoryAccess::DelayAfter(5, 200), 400);
+        QVERIFY(access->Waiting());
+        QTRY_VERIFY_WITH_TIMEOUT(!access->Waiting(), 5000);
+        tryPassword(setup::FactoryPassword());
+        QVERIFY(rig.Find("FactoryContent")->isEnabled());
+        QVERIFY(note->isHidden());
+        QCOMPARE(rig.Commands(), QStringList());
+    }
+
+    void passwordDelays_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("free") << 3 << 0;
+        QTest::newRow("first wait") << 4 << 1000;
+        QTest::newRow("doubles") << 6 << 4000;
+        QTest::newRow("at most a minute") << 10 << 60000;
+        QTest::newRow("far on") << 10000 << 60000;
+    }
+    void passwordDelays() {
+        QFETCH(int, failures);
+        QFETCH(int, delayMs);
+        QCOMPARE(FactoryAccess::DelayAfter(failures, FactoryAccess::kFirstDelayMs), delayMs);
     }
 
     void oneCameraLayoutHidesTheAlignmentControls() {

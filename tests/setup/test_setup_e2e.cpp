@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "codec/frame_codec.h"
@@ -164,6 +165,7 @@ private slots:
         WindowRig rig(options);
         rig.window->Shared().ProcedureBoundMs = 1500;
         QVERIFY(rig.GoOnline());
+        Unlock(rig);
         rig.messages.answer = true;
         QElapsedTimer clock;
         clock.start();
@@ -174,6 +176,49 @@ private slots:
         QCOMPARE(Text(rig, "Label40"), QString("No Reply"));
         QVERIFY(!rig.link().BusyFlag());
         QCOMPARE(rig.link().Timer4().interval(), 1000);
+    }
+
+    // Exit while the unit works on a procedure (and so answers nothing, not
+    // even the stop request): the procedure is abandoned, the stop request
+    // goes out on the next tick, and the program ends within one reply
+    // time-out of it, saying meanwhile that it is leaving; the procedure's
+    // own long bound does not hold it.
+    void exitDuringAProcedure_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("alignment") << "InitEncBut";
+        QTest::newRow("homing") << "EncHomeBut";
+    }
+    void exitDuringAProcedure() {
+        QFETCH(QString, button);
+        sim::SimOptions options;
+        options.alignDelayMs = 60000;
+        WindowRig rig(options);
+        QVERIFY(rig.GoOnline());
+        rig.RealTime();
+        Unlock(rig);
+        rig.messages.answer = true;
+        QSignalSpy tx(&rig.link(), &Link::txLine);
+        QTest::mouseClick(rig.Find<QPushButton>(button), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!tx.isEmpty() && TxPayload(tx.last().at(0).toString()).value(0) != "31", 2000);
+        QVERIFY(rig.link().BusyFlag());
+        QTest::qWait(300);  // the unit at work, the line quiet
+        QSignalSpy exited(&rig.link(), &Link::exited);
+        QElapsedTimer clock;
+        clock.start();
+        tx.clear();
+        QTest::mouseClick(rig.Find<QPushButton>("ExitBut"), Qt::LeftButton);
+        QVERIFY(rig.window->statusBar()->currentMessage().startsWith("Exiting: telling the unit to stop"));
+        QVERIFY(exited.wait(5000));
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < Link::ExitBoundMs() + 500, qPrintable(QString::number(took)));
+        // The next frame carries the stop request (bit 1 of the control byte);
+        // the ticks of the short wait that follows poll as ever.
+        QVERIFY(!tx.isEmpty());
+        for (const auto& frame : tx) QCOMPARE(TxPayload(frame.at(0).toString()).value(0), QString("31"));
+        const QStringList stop = TxPayload(tx[0].at(0).toString());
+        QCOMPARE(stop.value(0), QString("31"));
+        QVERIFY(stop.value(1).toUInt(nullptr, 16) & 0x02);
+        QVERIFY(!rig.link().IsOpen());
     }
 
     // A unit that answers the homing cycle after 24 s, longer than any reply

@@ -75,6 +75,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, frame);
         SetupRig rig;
+        QVERIFY(rig.Unlock());  // the "Factory" page's buttons send nothing while it is locked
         QVERIFY(Apply(rig, settings));
         const std::uint8_t unitId = rig.window.link().UnitId();
         QCOMPARE(rig.port.writes.size(), std::size_t(0));  // a click sends nothing outside a tick

@@ -230,6 +230,26 @@ private slots:
         QCOMPARE(w.Find<QLabel>(label)->text(), shown);
     }
 
+    // The keys page's ways between the pages: Ctrl+Tab and Ctrl+Shift+Tab from
+    // any control of a page, Left and Right on the tabs.
+    void keysBetweenThePages() {
+        Pages w;
+        QVERIFY(w.Show());
+        QTabWidget* tabs = w.window.Tabs();
+        auto* abso = w.Find<QPushButton>("AbsoBut");
+        QVERIFY(ClickPageOf(abso));
+        const int moveTo = tabs->currentIndex();
+        QVERIFY(PressKey(abso, Qt::Key_Tab, Qt::ControlModifier));
+        QCOMPARE(tabs->currentIndex(), moveTo + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs->currentIndex(), moveTo);
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);  // as Tab reaches it; a click does not focus it
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+        QCOMPARE(tabs->currentIndex(), moveTo + 1);
+        QTest::keyClick(tabs->tabBar(), Qt::Key_Left);
+        QCOMPARE(tabs->currentIndex(), moveTo);
+    }
+
     // Escape drops the digits being typed into an entry; only the next Escape
     // is Stop.
     void escapeDropsTheTypingFirst() {

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -294,6 +295,25 @@ private slots:
         QCOMPARE(buttons, 6);
         for (const char* jog : {"Left, Right", "Up, Down", "Shift", "Page Up, Page Down"})
             QVERIFY2(lines.contains(QString::fromLatin1(jog)), jog);
+    }
+
+    // A control that shows text reads as that text: where it has an accessible
+    // name, the name holds what it shows (a value label says what it is in its
+    // description instead, so that its value is what a screen reader reads).
+    void namesHoldWhatIsShown() {
+        QTemporaryDir dir;
+        Window w(dir.filePath("KVX400.BIN"));
+        QStringList hiding;
+        for (QWidget* c : w.window.findChildren<QWidget*>()) {
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(c)) shown = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(c)) shown = button->text();
+            shown = shown.remove(QLatin1Char('&')).simplified();
+            if (shown.isEmpty() || c->accessibleName().isEmpty()) continue;
+            if (!c->accessibleName().simplified().contains(shown, Qt::CaseInsensitive))
+                hiding << c->objectName() + ": \"" + c->accessibleName() + "\" hides \"" + shown + "\"";
+        }
+        QVERIFY2(hiding.isEmpty(), qPrintable(hiding.join("; ")));
     }
 
     // A settings file that cannot be written: the choice holds for this run and
