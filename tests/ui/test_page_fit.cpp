@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "support/hand.h"
 #include "support/window_rig.h"
 
