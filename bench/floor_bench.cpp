@@ -8,7 +8,9 @@
 //      empty window mapping by mapping;
 //   2. CPU online, as a share of one core, beside bench/bare_poller (a C
 //      program polling the same unit at the same rate), with the wake-ups of
-//      each (voluntary context switches a second);
+//      each (voluntary context switches of the main thread a second); the
+//      programs run at the same time, each with its own unit, so the machine's
+//      load is the same for all;
 //   3. the same with noise filling the line to its ceiling (11.5 KB/s, 23 bytes
 //      every 2 ms, no ACK or ETX) between the replies.
 //   floor_bench <kvx400> <empty_window> <bare_poller> <svg icon> [seconds, default 60] [another kvx400]
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -159,16 +162,6 @@ struct Cpu {
     double wakeUpsPerS = 0;
 };
 
-Cpu Measure(qint64 pid, int seconds) {
-    const double c0 = CpuSeconds(pid);
-    const long w0 = WakeUps(pid);
-    QElapsedTimer t;
-    t.start();
-    RunFor(seconds * 1000);
-    const double s = double(t.nsecsElapsed()) / 1e9;
-    return {100.0 * (CpuSeconds(pid) - c0) / s, double(WakeUps(pid) - w0) / s};
-}
-
 long MemoryOf(const QString& what, const QString& program, const QStringList& args, bool noGlib,
               QMap<QString, long>* smaps, int settleMs = 4000) {
     Run r;
@@ -181,28 +174,43 @@ long MemoryOf(const QString& what, const QString& program, const QStringList& ar
     return rss;
 }
 
-Cpu OnlineCpu(const QString& kvx400, int seconds, bool noise, long* rssKb) {
-    Line line;
-    Run r;
-    if (!r.Start(kvx400, {QStringLiteral("--device"), QStringLiteral("COM1=") + line.pty.path, QStringLiteral("--connect")}))
-        return {};
+// Runs every program at once, each on its own line with its own unit (and
+// noise), so that all of them are measured over the same seconds under the same
+// load of the machine; the programs are kvx400-like (argument --device) or the
+// bare poller (device and seconds).
+std::vector<Cpu> SideBySide(const std::vector<QString>& programs, const std::vector<bool>& bare, int seconds,
+                            bool noise) {
+    std::vector<std::unique_ptr<Line>> lines;
+    std::vector<std::unique_ptr<Run>> runs;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        lines.push_back(std::make_unique<Line>());
+        runs.push_back(std::make_unique<Run>());
+        const QString dev = lines.back()->pty.path;
+        const QStringList args = bare[i] ? QStringList{dev, QString::number(seconds + 12)}
+                                         : QStringList{QStringLiteral("--device"), QStringLiteral("COM1=") + dev,
+                                                       QStringLiteral("--connect")};
+        runs.back()->Start(programs[i], args);
+    }
     RunFor(8000);  // online and settled
-    if (noise) line.noise.start();
+    if (noise)
+        for (auto& l : lines) l->noise.start();
     RunFor(500);
-    const Cpu c = Measure(r.pid, seconds);
-    if (rssKb) *rssKb = bench::StatusKb(r.pid, "VmRSS");
-    if (r.proc.state() != QProcess::Running || line.replies == 0) return {};
-    return c;
-}
-
-Cpu BareCpu(const QString& bare, int seconds, bool noise) {
-    Line line;
-    Run r;
-    if (!r.Start(bare, {line.pty.path, QString::number(seconds + 3)})) return {};
-    RunFor(1000);
-    if (noise) line.noise.start();
-    RunFor(500);
-    return Measure(r.pid, seconds);
+    std::vector<double> c0, w0;
+    for (auto& r : runs) {
+        c0.push_back(CpuSeconds(r->pid));
+        w0.push_back(double(WakeUps(r->pid)));
+    }
+    QElapsedTimer t;
+    t.start();
+    RunFor(seconds * 1000);
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    std::vector<Cpu> out;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const bool ok = runs[i]->proc.state() == QProcess::Running && lines[i]->replies > 0;
+        out.push_back(ok ? Cpu{100.0 * (CpuSeconds(runs[i]->pid) - c0[i]) / s, (double(WakeUps(runs[i]->pid)) - w0[i]) / s}
+                         : Cpu{});
+    }
+    return out;
 }
 
 }  // namespace
@@ -238,6 +246,9 @@ int main(int argc, char* argv[]) {
     const long e = MemoryOf(QStringLiteral("empty Qt Widgets window"), empty, {}, false, &emptyMap);
     PrintTop(emptyMap, 8);
     const long eng = MemoryOf(QStringLiteral("empty window, QT_NO_GLIB=1"), empty, {}, true, &emptyNoGlibMap);
+    QMap<QString, long> bigMap;
+    const long eb = MemoryOf(QStringLiteral("empty window, QT_NO_GLIB=1, kvx400's size"), empty,
+                             {QStringLiteral("--size"), QStringLiteral("1180x820")}, true, &bigMap);
     const long ei = MemoryOf(QStringLiteral("empty window with the SVG icon"), empty, {QStringLiteral("--icon"), icon},
                              false, &iconMap);
     std::printf("      the SVG icon engine's share: %+.2f MB (", double(ei - e) / 1024.0);
@@ -246,17 +257,21 @@ int main(int argc, char* argv[]) {
     std::printf(")\n");
     const long off = MemoryOf(QStringLiteral("kvx400, offline"), kvx400, {}, false, &offlineMap);
     PrintTop(offlineMap, 10);
-    std::printf("      kvx400 offline minus the empty window (QT_NO_GLIB=1), by mapping (> 0.1 MB):\n");
+    std::printf("      kvx400 offline minus the empty window of its size (QT_NO_GLIB=1), by mapping (> 0.1 MB):\n");
     {
         std::vector<std::pair<long, QString>> d;
         QMap<QString, long> keys = offlineMap;
-        for (auto it = emptyNoGlibMap.begin(); it != emptyNoGlibMap.end(); ++it) keys[it.key()];
+        for (auto it = bigMap.begin(); it != bigMap.end(); ++it) keys[it.key()];
         for (auto it = keys.begin(); it != keys.end(); ++it) {
-            const long diff = offlineMap.value(it.key()) - emptyNoGlibMap.value(it.key());
+            const long diff = offlineMap.value(it.key()) - bigMap.value(it.key());
             if (std::abs(diff) > 100) d.emplace_back(diff, it.key());
         }
         std::sort(d.rbegin(), d.rend());
         for (const auto& [kb, name] : d) std::printf("      %+7.2f MB  %s\n", double(kb) / 1024.0, qPrintable(name));
+    }
+    if (!before.isEmpty()) {
+        QMap<QString, long> beforeMap;
+        MemoryOf(QStringLiteral("earlier kvx400, offline"), before, {}, false, &beforeMap);
     }
     long onlineKb = 0;
     {
@@ -269,29 +284,27 @@ int main(int argc, char* argv[]) {
                     line.replies);
     }
     std::printf("  kvx400 over the empty window: offline %+.2f MB, online %+.2f MB (Qt defaults); "
-                "%+.2f / %+.2f MB against QT_NO_GLIB=1\n",
+                "%+.2f / %+.2f MB against QT_NO_GLIB=1; %+.2f / %+.2f MB against the window of its size\n",
                 double(off - e) / 1024.0, double(onlineKb - e) / 1024.0, double(off - eng) / 1024.0,
-                double(onlineKb - eng) / 1024.0);
+                double(onlineKb - eng) / 1024.0, double(off - eb) / 1024.0, double(onlineKb - eb) / 1024.0);
 
-    std::printf("\n2. CPU online, %d s each, %% of one core (wake-ups a second)\n", seconds);
-    const Cpu ours = OnlineCpu(kvx400, seconds, false, nullptr);
-    const Cpu floor = BareCpu(bare, seconds, false);
-    std::printf("  kvx400       %6.3f %%  (%5.0f/s)\n  bare poller  %6.3f %%  (%5.0f/s)   ratio %.2fx\n", ours.percent,
-                ours.wakeUpsPerS, floor.percent, floor.wakeUpsPerS, ours.percent / floor.percent);
-    Cpu old;
+    std::vector<QString> programs{kvx400, bare};
+    std::vector<bool> isBare{false, true};
     if (!before.isEmpty()) {
-        old = OnlineCpu(before, seconds, false, nullptr);
-        std::printf("  earlier kvx400 %6.3f %%  (%5.0f/s)\n", old.percent, old.wakeUpsPerS);
+        programs.push_back(before);
+        isBare.push_back(false);
     }
-
-    std::printf("\n3. CPU online with noise at the line's ceiling (23 bytes every 2 ms), %d s each\n", seconds);
-    const Cpu oursN = OnlineCpu(kvx400, seconds, true, nullptr);
-    const Cpu floorN = BareCpu(bare, seconds, true);
-    std::printf("  kvx400       %6.3f %%  (%5.0f/s)\n  bare reader  %6.3f %%  (%5.0f/s)   ratio %.2fx\n", oursN.percent,
-                oursN.wakeUpsPerS, floorN.percent, floorN.wakeUpsPerS, oursN.percent / floorN.percent);
-    if (!before.isEmpty()) {
-        const Cpu oldN = OnlineCpu(before, seconds, true, nullptr);
-        std::printf("  earlier kvx400 %6.3f %%  (%5.0f/s)\n", oldN.percent, oldN.wakeUpsPerS);
+    for (const bool noise : {false, true}) {
+        std::printf(noise ? "\n3. CPU online with noise at the line's ceiling (23 bytes every 2 ms, 11.5 KB/s), all at "
+                            "once for %d s, %% of one core (main-thread wake-ups a second)\n"
+                          : "\n2. CPU online, all at once for %d s, %% of one core (main-thread wake-ups a second)\n",
+                    seconds);
+        const std::vector<Cpu> c = SideBySide(programs, isBare, seconds, noise);
+        std::printf("  kvx400          %6.3f %%  (%5.0f/s)\n", c[0].percent, c[0].wakeUpsPerS);
+        std::printf("  %s     %6.3f %%  (%5.0f/s)   kvx400 / it: %.2fx\n", noise ? "bare reader" : "bare poller",
+                    c[1].percent, c[1].wakeUpsPerS, c[0].percent / c[1].percent);
+        if (c.size() > 2)
+            std::printf("  earlier kvx400  %6.3f %%  (%5.0f/s)\n", c[2].percent, c[2].wakeUpsPerS);
     }
     return 0;
 }

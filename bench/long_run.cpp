@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
 
     std::mt19937 rng(11);
     constexpr long kTicksPerDay = 24L * 3600 * 10;
-    const std::uint64_t marks[] = {100'000, 1'000'000, 2'000'000};
+    const std::uint64_t marks[] = {100'000, 200'000, 500'000, 1'000'000, 2'000'000};
     std::size_t nextMark = 0;
     const long rss0 = RssKb();
     std::printf("simulated %d days of polling, 10 polls a second, in process\n", days);

@@ -9,6 +9,8 @@
 # serves the virtual unit's line over TCP in the end-to-end tests of units
 # behind a serial device server. fonts-noto-mono makes "monospace" a face that
 # Qt does not flag as fixed-pitch, which the tests must not mind.
+# fonts-dejavu-core: the faces the layout tests measure with (and the
+# screenshots are taken with), whatever other fonts the machine has.
 # Several jobs may be given. Does nothing (and asks for no privileges) when
 # every package is already present. With --list first, prints the packages of the
 # jobs, one a line, and installs nothing.
@@ -19,9 +21,10 @@ run=(build-essential cmake pkg-config
      qcoro-qt6-dev libgl-dev librsvg2-bin)
 test=(ccache python3
       xvfb xauth appstream desktop-file-utils man-db
-      dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net fonts-noto-mono)
+      dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net fonts-noto-mono
+      fonts-dejavu-core)
 fuzz=(clang libclang-rt-14-dev)
-screenshot=(xvfb xauth x11-utils imagemagick xdotool)
+screenshot=(xvfb xauth x11-utils imagemagick xdotool fonts-dejavu-core)
 deb=(debhelper lintian)
 
 list=0

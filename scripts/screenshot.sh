@@ -2,19 +2,35 @@
 # Every screenshot in docs/ from the current build: kvx400 under a virtual X server,
 # online with the built-in virtual unit, each page in turn (the "Factory" page
 # unlocked with KVX400_FACTORY_PASSWORD, else the default), "Move Mon" with a few
-# moves logged, the protocol analyzer and the tour help. Three screens:
+# moves logged, the protocol analyzer, the tour help, a settings file compared
+# with the unit (compare.png) and the units found on the line (find-units.png). Three screens:
 #   docs/<page>.png             a 1600 x 1000 screen: the window at its default size
 #   docs/1024x600/<page>.png    a 1024 x 600 screen: the window fills it
 #   docs/scale-2/<page>.png     QT_SCALE_FACTOR=2 on a 2560 x 1700 screen
 #   scripts/screenshot.sh [OUT-DIR]    (default docs)
 # Each run starts with a fresh user configuration and working folder, so nothing
-# remembered from an earlier run changes the pictures.
+# remembered from an earlier run changes the pictures, and with fontconfig told
+# of the DejaVu faces only (fonts-dejavu-core, the faces the layout tests measure
+# with), so other fonts this machine has do not change them either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test screenshot
 make build >/dev/null
 out=${1:-docs}
 tool=$PWD/build/tools/aux_screens
+fonts=$(mktemp -d)
+trap 'rm -rf "$fonts"' EXIT
+cat >"$fonts/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$fonts/cache</cachedir>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>Sans Serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+EOF
 
 # shoot DIR SCREEN SCALE
 shoot() {
@@ -28,8 +44,8 @@ shoot() {
   work=$(mktemp -d)
   sleep 1
   local rc=0
-  (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_CONFIG_HOME="$work/config" \
-     "$tool" "$dir") || rc=$?
+  (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale FONTCONFIG_FILE="$fonts/fonts.conf" \
+     XDG_CONFIG_HOME="$work/config" "$tool" "$dir") || rc=$?
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   rm -rf "$work"

@@ -5,10 +5,13 @@
 // show (scripts/screenshot.sh starts one per size):
 //   aux_screens <out-dir>
 // writes jog.png, move-to.png, presets.png, tours.png, camera.png, video.png,
-// setup.png, factory.png, move-monitor.png, analyzer.png and help.png.
+// setup.png, factory.png, move-monitor.png, analyzer.png, help.png, and the
+// unit's settings compared with a file saved before two were changed
+// (compare.png) and the units found on the line (find-units.png).
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,9 +26,10 @@
 #include "codec/byte_utils.h"
 #include "help/help_viewer.h"
 #include "link/qt_serial_port.h"
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "sim/pty_host.h"
 #include "ui/main_window.h"
+#include "ui/unit_files.h"
 #include "widgets/messages.h"
 #include "widgets/spin_button.h"
 
@@ -73,7 +77,10 @@ int main(int argc, char* argv[]) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QString error;
-    auto host = kvx::sim::StartSimulation({}, &error);
+    // Three units on the line, for Find Units; the first answers the window.
+    kvx::sim::SimOptions units;
+    units.addresses = {1, 5, 12};
+    auto host = kvx::sim::StartSimulation(units, &error);
     if (!host) {
         std::fprintf(stderr, "no virtual unit: %s\n", qPrintable(error));
         return 1;
@@ -139,6 +146,37 @@ int main(int argc, char* argv[]) {
     window.features().Help().Show(QStringLiteral("Tour Help.RTF"), QStringLiteral("Tour Setup"));
     RunFor(300);
     ok = Save(window.features().Help().Window(), out.filePath(QStringLiteral("help.png"))) && ok;
+
+    // The unit's settings saved, two changed on the unit, then compared with the file.
+    kvx::UnitFiles& files = window.UnitSettingsFiles();
+    bool ended = false;
+    QObject::connect(&files, &kvx::UnitFiles::finished, [&] { ended = true; });
+    const auto choose = [&](const char* name, const QString& path) {
+        QFileDialog* d = nullptr;
+        RunUntil([&] { return (d = window.findChild<QFileDialog*>(QLatin1String(name))) != nullptr; }, 3000);
+        if (!d) return false;
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+        return RunUntil([&] { return ended; }, 40000);
+    };
+    const QString unitFile = dir.filePath(QStringLiteral("mast-1.json"));
+    ended = false;
+    files.SaveUnitSettings();
+    ok = choose("UnitSettingsSaveDialog", unitFile) && ok;
+    window.link().SendCommand({0x96, 30});  // comm time-out 30 s
+    window.link().SendCommand({0x97, 2});   // heater on full power
+    RunFor(500);
+    ended = false;
+    files.CompareWithUnit();
+    ok = choose("UnitSettingsOpenDialog", unitFile) && ok;
+    RunFor(300);
+    ok = files.ComparisonWindow() && Save(files.ComparisonWindow(), out.filePath(QStringLiteral("compare.png"))) && ok;
+    if (files.ComparisonWindow()) files.ComparisonWindow()->close();
+    ended = false;
+    files.FindUnits();
+    ok = RunUntil([&] { return ended; }, 40000) && ok;
+    RunFor(300);
+    ok = files.FindUnitsWindow() && Save(files.FindUnitsWindow(), out.filePath(QStringLiteral("find-units.png"))) && ok;
     window.link().Close();
     return ok ? 0 : 1;
 }

@@ -172,8 +172,14 @@ void HistoryList::Sync() {
         // The newest rows push the view up: move what is drawn and draw only them.
         if (appended >= visible)
             viewport()->update();
-        else if (appended > 0)
-            viewport()->scroll(0, -appended * RowHeight());
+        else if (appended > 0) {
+            const int h = RowHeight();
+            viewport()->scroll(0, -appended * h);
+            // The scroll repaints a strip as high as the rows it moved by, from the
+            // view's bottom; but the view is seldom a whole number of rows high, so
+            // the new rows start above that strip: they are drawn whole here.
+            viewport()->update(QRect(0, (visible - appended) * h, viewport()->width(), viewport()->height()));
+        }
         return;
     }
     // Scrolled back: only rows that left from the top of the view change it.

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "camera/camera_codec.h"
+#include "wire/camera_codec.h"
 #include "link/link.h"
 
 class QLabel;

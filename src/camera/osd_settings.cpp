@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "camera/camera_codec.h"
+#include "wire/camera_codec.h"
 #include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "codec/command_code.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "camera/camera_codec.h"
+#include "wire/camera_codec.h"
 #include "camera/camera_log.h"
 #include "camera/camera_page.h"
 #include "codec/byte_utils.h"

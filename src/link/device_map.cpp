@@ -1,26 +1,47 @@
 #include "link/device_map.h"
 
-#include <QRegularExpression>
+#include <optional>
 
 #include "link/network_endpoint.h"
 
 namespace kvx {
 
+namespace {
+
+struct Mapping {
+    QString digits;
+    QString device;
+};
+
+// COMn=PATH, "COM" in any case, n one or more digits 0-9, PATH not empty and on
+// one line (a single line end after it is dropped). Read by hand: a pattern
+// engine for this one form would cost the program more at start than the form.
+std::optional<Mapping> ReadMapping(const QString& value) {
+    if (!value.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) return std::nullopt;
+    qsizetype i = 3;
+    while (i < value.size() && value[i] >= u'0' && value[i] <= u'9') ++i;
+    if (i == 3 || i >= value.size() || value[i] != u'=') return std::nullopt;
+    QString device = value.mid(i + 1);
+    if (device.endsWith(QLatin1Char('\n'))) device.chop(1);
+    if (device.isEmpty() || device.contains(QLatin1Char('\n'))) return std::nullopt;
+    return Mapping{value.mid(3, i - 3), device};
+}
+
+}  // namespace
+
 bool DeviceMap::AddMapping(const QString& value, QString* error) {
-    static const QRegularExpression form(QStringLiteral("^COM(\\d+)=(.+)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const auto m = form.match(value);
-    if (!m.hasMatch()) {
+    const auto m = ReadMapping(value);
+    if (!m) {
         *error = QStringLiteral("--device \"%1\": expected COMn=PATH, for example COM1=/dev/ttyUSB0 or COM1=tcp://10.0.0.5:4001").arg(value);
         return false;
     }
     bool ok = false;
-    const int port = m.captured(1).toInt(&ok);
+    const int port = m->digits.toInt(&ok);
     if (!ok || port < kFirstPort || port > kLastPort) {
-        *error = QStringLiteral("--device \"%1\": port number %2 is outside 1..8").arg(value, m.captured(1));
+        *error = QStringLiteral("--device \"%1\": port number %2 is outside 1..8").arg(value, m->digits);
         return false;
     }
-    const QString device = m.captured(2);
+    const QString device = m->device;
     if (IsNetworkDevice(device)) {
         QString why;
         if (!ParseNetworkEndpoint(device, &why)) {

@@ -1,6 +1,5 @@
 #include "link/network_endpoint.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace kvx {
@@ -13,9 +12,16 @@ QString NetworkEndpoint::HostPort() const {
     return (host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2")).arg(host).arg(port);
 }
 
+// A scheme (a letter, then letters, digits, + . or -) and "://".
 bool IsNetworkDevice(const QString& device) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(device).hasMatch();
+    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const qsizetype end = device.indexOf(QLatin1String("://"));
+    if (end < 1 || !letter(device[0])) return false;
+    for (qsizetype i = 1; i < end; ++i) {
+        const QChar c = device[i];
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-') return false;
+    }
+    return true;
 }
 
 std::optional<NetworkEndpoint> ParseNetworkEndpoint(const QString& device, QString* error) {

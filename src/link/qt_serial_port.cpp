@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 
 #include <sys/file.h>
 #include <unistd.h>
@@ -47,6 +48,7 @@ bool QtSerialPort::Open(const QString& device, qint32 baud) {
     // What QSerialPort holds before we take it; we take all of it on every notification.
     restTimer_.stop();
     resting_ = false;
+    readNotifier_ = nullptr;  // the next open makes its own
     port_.setReadBufferSize(static_cast<qint64>(ReceiveBuffer::kCapacity));
     ClearReceived();
     const bool opened = port_.open(QIODevice::ReadWrite);
@@ -119,14 +121,26 @@ void QtSerialPort::Take() {
     });
 }
 
-// A read buffer of one byte makes QSerialPort stop reading the device once it
-// holds a byte (it takes one of the bytes that come during the rest, then turns
-// its notifier off), and a larger one makes it read again: the documented way
-// to hold a device's input off. The bytes wait with the device meanwhile.
+// QSerialPort reads the device when its read notifier fires, which it keeps as
+// a child of the port and turns on again whenever its buffer is read. Turned off
+// for the rest (nothing reads the port meanwhile), the device's bytes simply
+// wait: the rest costs one wake-up, its timer's. Without that notifier (another
+// build of Qt) the rest takes the documented way, a read buffer of one byte,
+// which QSerialPort fills with one of the bytes that come and then stops reading
+// until the buffer is larger again: one more wake-up.
 void QtSerialPort::Rest() {
     resting_ = true;
     ++rests_;
-    port_.setReadBufferSize(1);
+    const int fd = static_cast<int>(port_.handle());
+    if (readNotifier_ && readNotifier_->socket() != fd) readNotifier_ = nullptr;
+    if (!readNotifier_) {
+        for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+            if (n->type() == QSocketNotifier::Read && n->socket() == fd) readNotifier_ = n;
+    }
+    if (readNotifier_)
+        readNotifier_->setEnabled(false);
+    else
+        port_.setReadBufferSize(1);
     restTimer_.start(restMs_);
 }
 
@@ -135,6 +149,10 @@ void QtSerialPort::EndRest() {
     if (!resting_) return;
     resting_ = false;
     if (!port_.isOpen()) return;
+    if (readNotifier_) {
+        readNotifier_->setEnabled(true);
+        return;  // what came during the rest is read with the notification that follows at once
+    }
     port_.setReadBufferSize(static_cast<qint64>(ReceiveBuffer::kCapacity));
     // The byte QSerialPort took meanwhile (it may be the ETX a reply waits for);
     // what else came follows with the device's next notification, which the

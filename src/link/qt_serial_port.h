@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
+
+class QSocketNotifier;
 
 #include "link/serial_port.h"
 
@@ -43,6 +46,7 @@ private:
     QTimer restTimer_;
     int restMs_ = kDefaultRestMs;
     bool resting_ = false;
+    QPointer<QSocketNotifier> readNotifier_;  // QSerialPort's own, found at the first rest
     std::uint64_t rests_ = 0;
     OpenFailure openFailure_ = OpenFailure::None;
     QString errorString_;

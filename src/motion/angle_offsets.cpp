@@ -13,7 +13,7 @@
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "motion/motion_log.h"
-#include "motion/offset_wire.h"
+#include "wire/offset_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"

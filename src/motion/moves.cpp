@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "link/link.h"
-#include "motion/move_payloads.h"
+#include "wire/move_payloads.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"

@@ -11,7 +11,7 @@
 #include "codec/command_code.h"
 #include "codec/angle_text.h"
 #include "motion/motion_log.h"
-#include "motion/soft_limit_wire.h"
+#include "wire/soft_limit_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "status/feature_context.h"
@@ -41,17 +42,6 @@ void MoveMonitor::Build(QWidget* section) {
     const QFont fixed = FixedPitchFont();
     auto* column = new QVBoxLayout(section);
 
-    // Column captions over the list, each over its 8-character field.
-    auto* captions = new QLabel(section);
-    captions->setFont(fixed);
-    QString head;
-    const int gaps[] = {0, 1, 1, 2, 1, 1};
-    for (int i = 0; i < 6; ++i)
-        head += QString(gaps[i], u' ') + QString::fromLatin1(kColumns[i]).rightJustified(kMoveFieldWidth);
-    captions->setText(head);
-    captions->setAccessibleDescription(QStringLiteral("Columns"));
-    column->addWidget(captions);
-
     moveList_ = new QListWidget(section);
     moveList_->setObjectName(QStringLiteral("MoveList"));
     moveList_->setFont(fixed);
@@ -60,7 +50,40 @@ void MoveMonitor::Build(QWidget* section) {
     moveList_->setToolTip(QStringLiteral("One line per finished move: destination, position reached, difference"));
     moveList_->setAccessibleDescription(moveList_->toolTip());
     moveList_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(kMoveLineLength + 4, u'0')));
+    // As wide as its lines and a scroll bar beside them, however wide the page.
+    moveList_->setMaximumWidth(moveList_->minimumWidth() +
+                               moveList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, moveList_));
     moveList_->setMinimumHeight(20 * QFontMetrics(fixed).lineSpacing());
+
+    // One caption over each column, right-aligned over its 8-character field
+    // as the numbers are, from where the list's items start their text.
+    auto* captions = new QHBoxLayout;
+    const int textMargin =
+        moveList_->frameWidth() + moveList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, moveList_) + 1;
+    captions->setContentsMargins(textMargin, 0, 0, 0);
+    captions->setSpacing(0);
+    const QFontMetrics metrics(fixed);
+    // Each caption is as wide as its field, on two lines ("Pan" over "Des"), so
+    // that neighbours never run together ("Tilt Diff" is wider than its field);
+    // the edges are measured from the line's start, so that rounding does not
+    // add up along it.
+    auto x = [&](int chars) { return metrics.horizontalAdvance(QString(chars, u'0')); };
+    const int gaps[] = {0, 1, 1, 2, 1, 1};
+    int chars = 0;  // where the previous field ends
+    for (int i = 0; i < 6; ++i) {
+        if (gaps[i] > 0) captions->addSpacing(x(chars + gaps[i]) - x(chars));
+        chars += gaps[i];
+        const QString text = QString::fromLatin1(kColumns[i]);
+        auto* caption = new QLabel(QString(text).replace(u' ', u'\n'), section);
+        caption->setAccessibleName(text);
+        caption->setFont(fixed);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+        caption->setFixedWidth(x(chars + kMoveFieldWidth) - x(chars));
+        captions->addWidget(caption, 0, Qt::AlignBottom);
+        chars += kMoveFieldWidth;
+    }
+    captions->addStretch(1);
+    column->addLayout(captions);
     column->addWidget(moveList_, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -50,8 +50,10 @@ PresetTable::~PresetTable() = default;
 
 void PresetTable::Build(QWidget* section) {
     auto* row = new QHBoxLayout(section);
-    row->addWidget(BuildList(section), 3);
-    row->addWidget(BuildEntry(section), 2);
+    // The list as wide as its lines, the entry beside it, the room left over after them.
+    row->addWidget(BuildList(section));
+    row->addWidget(BuildEntry(section));
+    row->addStretch(1);
 }
 
 QWidget* PresetTable::BuildList(QWidget* parent) {
@@ -110,8 +112,11 @@ QWidget* PresetTable::BuildList(QWidget* parent) {
     v->addWidget(progress_);
     presetList_->setMinimumWidth(columnEnd(48) + 2 * indent +
                                  presetList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    // All 32 presets at once.
-    presetList_->setMinimumHeight((kPresetCount + 1) * fm.lineSpacing() + 2 * presetList_->frameWidth());
+    // As wide as its lines, however wide the page: the edit column stays beside them.
+    presetList_->setMaximumWidth(presetList_->minimumWidth());
+    // A dozen lines at the least: the page gives the list the height it has, at
+    // the default window size room for all 32 presets at once.
+    presetList_->setMinimumHeight(12 * fm.lineSpacing() + 2 * presetList_->frameWidth());
 
     // The row comes with the signal: on a mouse press the row becomes current
     // before it is selected. A click on the current row shows it again.

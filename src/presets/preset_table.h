@@ -20,7 +20,7 @@
 
 #include "link/link.h"
 #include "link/yield_once.h"
-#include "presets/preset_line.h"
+#include "wire/preset_line.h"
 #include "status/offsets_dependent.h"
 
 class QLabel;

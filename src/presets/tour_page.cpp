@@ -49,6 +49,8 @@ QListWidget* List(QWidget* parent, const char* name, const QString& accessibleNa
     const int frame = 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
     const QFontMetrics metrics(l->font());
     l->setMinimumWidth(metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + frame);
+    // As wide as its lines, however wide the page.
+    l->setMaximumWidth(l->minimumWidth());
     l->setMinimumHeight((metrics.height() + 1) * kRowsInView + 2 * l->frameWidth());
     return l;
 }
@@ -61,21 +63,29 @@ struct Heading {
     Qt::Alignment align;
 };
 
-// A row of headings over a list's character columns.
-QWidget* HeadingRow(QWidget* parent, std::initializer_list<Heading> headings, std::vector<QLabel*>* made) {
+// A row of headings over a list's character columns. Each column's edges are
+// measured on the text itself (a character's advance may be fractional, so the
+// columns are not a whole number of pixels wide), from where the items' text
+// starts: the list's frame and the item's margin.
+QWidget* HeadingRow(QListWidget* list, QWidget* parent, std::initializer_list<Heading> headings,
+                    std::vector<QLabel*>* made) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
-    // The list's frame and its items' margin.
-    layout->setContentsMargins(4, 0, 0, 0);
+    const int indent = list->frameWidth() + list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    layout->setContentsMargins(indent, 0, 0, 0);
     layout->setSpacing(0);
-    const QFont font = ListFont();
-    const int charWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    const QFont font = list->font();
+    const QFontMetrics metrics(font);
+    auto x = [&metrics](int column) { return metrics.horizontalAdvance(QString(column, QLatin1Char('0'))); };
+    int at = 0;  // where the previous heading ends
     for (const Heading& h : headings) {
+        if (x(h.from) > at) layout->addSpacing(x(h.from) - at);
         auto* label = new QLabel(h.text, row);
         if (!h.name.isEmpty()) label->setObjectName(h.name);
         label->setFont(font);
         label->setAlignment(h.align | Qt::AlignBottom);
-        label->setFixedWidth(charWidth * (h.to - h.from));
+        label->setFixedWidth(x(h.to) - std::max(at, x(h.from)));
+        at = x(h.to);
         layout->addWidget(label);
         made->push_back(label);
     }
@@ -168,8 +178,12 @@ QWidget* BuildTourList(QWidget* parent, TourPage& p) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     std::vector<QLabel*> labels;
+    p.ScriptList = List(box, "ScriptList", QStringLiteral("Tour entries"),
+                        QStringLiteral("Single-Click To Select For Insert/Replace, Double-Click To Delete The  Entry "
+                                       "From The Tour"),
+                        kTourLineChars);
     // Over " 3   Pre  5   10 Secs   1     Y ".
-    layout->addWidget(HeadingRow(box,
+    layout->addWidget(HeadingRow(p.ScriptList, box,
                                  {{QStringLiteral("Label2(21)"), QStringLiteral("Step"), 0, 5, Qt::AlignLeft},
                                   {QStringLiteral("Label2(19)"), QStringLiteral("Preset"), 5, 13, Qt::AlignLeft},
                                   {QStringLiteral("Label2(20)"), QStringLiteral("Dwell"), 13, 22, Qt::AlignLeft},
@@ -178,10 +192,6 @@ QWidget* BuildTourList(QWidget* parent, TourPage& p) {
                                  &labels));
     p.cameraHeadings[0] = labels[3];
     p.cameraHeadings[1] = labels[4];
-    p.ScriptList = List(box, "ScriptList", QStringLiteral("Tour entries"),
-                        QStringLiteral("Single-Click To Select For Insert/Replace, Double-Click To Delete The  Entry "
-                                       "From The Tour"),
-                        kTourLineChars);
     layout->addWidget(p.ScriptList, 1);
     p.loadProgress = new QLabel(box);
     p.loadProgress->setObjectName(QStringLiteral("TourLoadProgress"));
@@ -196,10 +206,14 @@ QWidget* BuildPresetList(QWidget* parent, TourPage& p) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     std::vector<QLabel*> labels;
+    p.ScriptPreList = List(box, "ScriptPreList", QStringLiteral("Presets for the tour"),
+                           QStringLiteral("Select Append/Insert/Replace, Set Dwell, Then Double-Click To Add A Preset "
+                                          "To The Tour"),
+                           kPresetLineChars);
     // Right-aligned over the preset line's fields, which end at columns 4, 13,
     // 22, 28, 34, 40 and 46.
     const Qt::Alignment right = Qt::AlignRight;
-    layout->addWidget(HeadingRow(box,
+    layout->addWidget(HeadingRow(p.ScriptPreList, box,
                                  {{{}, QStringLiteral("Preset"), 0, 6, Qt::AlignLeft},
                                   {{}, QStringLiteral("Pan"), 6, 13, right},
                                   {{}, QStringLiteral("Tilt"), 13, 22, right},
@@ -210,10 +224,6 @@ QWidget* BuildPresetList(QWidget* parent, TourPage& p) {
                                  &labels));
     p.cameraHeadings[2] = labels[5];
     p.cameraHeadings[3] = labels[6];
-    p.ScriptPreList = List(box, "ScriptPreList", QStringLiteral("Presets for the tour"),
-                           QStringLiteral("Select Append/Insert/Replace, Set Dwell, Then Double-Click To Add A Preset "
-                                          "To The Tour"),
-                           kPresetLineChars);
     layout->addWidget(p.ScriptPreList, 1);
     return box;
 }
@@ -260,8 +270,9 @@ TourPage BuildTourPage(QWidget* section) {
     top->addStretch(1);
     column->addLayout(top);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(BuildTourList(section, p), 2);
-    lists->addWidget(BuildPresetList(section, p), 3);
+    lists->addWidget(BuildTourList(section, p));
+    lists->addWidget(BuildPresetList(section, p));
+    lists->addStretch(1);
     column->addLayout(lists, 1);
     column->addWidget(BuildButtons(section, p));
     return p;

@@ -21,7 +21,7 @@
 
 #include "link/link.h"
 #include "presets/stop_button.h"
-#include "presets/tour_format.h"
+#include "wire/tour_format.h"
 #include "presets/tour_page.h"
 
 class QListWidget;

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "setup/factory_page.h"
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "setup/setup_controls.h"
 #include "status/feature_context.h"
 #include "widgets/controls.h"

@@ -11,7 +11,7 @@
 
 #include "link/link.h"
 #include "setup/setup_controls.h"
-#include "setup/setup_wire.h"
+#include "wire/setup_wire.h"
 
 namespace kvx {
 

@@ -11,7 +11,7 @@
 #include "codec/command_code.h"
 #include "setup/setup_controls.h"
 #include "setup/setup_log.h"
-#include "setup/setup_wire.h"
+#include "wire/setup_wire.h"
 #include "status/connection_sequence.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"

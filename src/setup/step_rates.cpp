@@ -10,7 +10,7 @@
 #include "codec/command_code.h"
 #include "setup/factory_page.h"
 #include "setup/setup_log.h"
-#include "setup/setup_wire.h"
+#include "wire/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/startup_registry.h"
 #include "status/status_log.h"

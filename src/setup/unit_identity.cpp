@@ -14,7 +14,7 @@
 #include "codec/byte_utils.h"
 #include "codec/command_code.h"
 #include "setup/setup_log.h"
-#include "setup/setup_wire.h"
+#include "wire/setup_wire.h"
 #include "status/feature_context.h"
 #include "status/live_status.h"
 #include "status/startup_registry.h"

@@ -33,6 +33,7 @@ std::optional<Bytes> FaultInjector::Frame(std::uint8_t address, std::uint8_t lrc
                                           std::span<const std::uint8_t> payload) {
     ++replies_;
     if (config_.silent) return std::nullopt;
+    if (config_.silentAfter > 0 && replies_ > config_.silentAfter) return std::nullopt;
     if (config_.dropEvery > 0 && replies_ % config_.dropEvery == 0) return std::nullopt;
     const auto fault = Draw();
     if (fault) ++counts_[static_cast<std::size_t>(*fault)];

@@ -40,6 +40,8 @@ struct FaultConfig {
     double randomShare = 0;                 // 0..1 of the replies get one random fault
     std::uint32_t randomSeed = 1;           // the same seed gives the same faults
     unsigned randomKinds = kAllRandomFaults;  // FaultBit()s of the kinds to draw from
+    // Answers this many replies, then none (a unit switched off midway); 0 = never falls silent.
+    long silentAfter = 0;
 };
 
 class FaultInjector {

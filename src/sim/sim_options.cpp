@@ -231,6 +231,7 @@ void AddSimOptions(QCommandLineParser& p) {
         {QStringLiteral("full-tour"), QStringLiteral("Tour N (1..3) starts with as many entries as a tour holds."),
          QStringLiteral("N")},
         {QStringLiteral("silent"), QStringLiteral("Fault: never answer.")},
+        {QStringLiteral("silent-after"), QStringLiteral("Fault: answer N requests, then none."), QStringLiteral("N")},
         {QStringLiteral("drop-every"), QStringLiteral("Fault: lose every Nth reply."), QStringLiteral("N")},
         {QStringLiteral("corrupt-lrc"), QStringLiteral("Fault: every reply carries a wrong LRC.")},
         {QStringLiteral("corrupt-lrc-every"), QStringLiteral("Fault: every Nth reply carries a wrong LRC."),
@@ -301,6 +302,9 @@ bool ReadSimOptions(const QCommandLineParser& p, SimOptions* o, QString* error) 
     if (!ReadInteger(p, QStringLiteral("full-tour"), 1, 3, &v, error)) return false;
     r.fullTour = static_cast<int>(v) - 1;
     if (p.isSet(QStringLiteral("silent"))) r.faults.silent = true;
+    v = r.faults.silentAfter;
+    if (!ReadInteger(p, QStringLiteral("silent-after"), 1, 100000000, &v, error)) return false;
+    r.faults.silentAfter = static_cast<long>(v);
     v = r.faults.dropEvery;
     if (!ReadInteger(p, QStringLiteral("drop-every"), 1, 1000000, &v, error)) return false;
     r.faults.dropEvery = static_cast<int>(v);

@@ -3,7 +3,7 @@
 //
 //   --unit-address N (repeatable) / --units 1,2,3   one unit per address (multi-drop)
 //   --camera-config 0..3   --pan-unlimited   --pan-speed DEG_S   --tilt-speed DEG_S
-//   --silent   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
+//   --silent   --silent-after N   --drop-every N   --corrupt-lrc   --corrupt-lrc-every N
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --no-demo-content
 //   --start-position PAN,TILT
 //   --junk-before-ack N   --reply-delay MS   --align-delay MS   --homing-index 0..3

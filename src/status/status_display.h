@@ -11,7 +11,7 @@
 
 #include "link/link.h"
 #include "status/live_status.h"
-#include "status/status_decode.h"
+#include "wire/status_decode.h"
 
 class QGroupBox;
 class QLabel;

@@ -44,7 +44,7 @@ QString KeysPageHtml() {
     const QString window = Table(
         QStringLiteral("Anywhere in the main window"),
         {
-            {QStringLiteral("Alt+P, Alt+B, Alt+H"), QStringLiteral("open the Port, Baud and Help menus")},
+            {QStringLiteral("Alt+P, Alt+B, Alt+U, Alt+H"), QStringLiteral("open the Port, Baud, Unit and Help menus")},
             {KeyOf("StartBut"), QStringLiteral("Start")},
             {KeyOf("ExitBut") + QStringLiteral(", ") + Key(QKeySequence(QStringLiteral("Ctrl+Q"))),
              QStringLiteral("Exit")},

@@ -25,6 +25,8 @@ class QTabWidget;
 
 namespace kvx {
 
+class UnitFiles;
+
 class Messages;
 class SerialPort;
 
@@ -45,6 +47,7 @@ public:
     SharedState& Shared() { return features_->Shared(); }
     ConnectionSequence& Connection() { return features_->Connection(); }
     StatusDisplay& Status() { return features_->Status(); }
+    UnitFiles& UnitSettingsFiles() { return *unitFiles_; }
     const PortSettings& Settings() const { return settings_; }
     void SetTitleSuffix(const QString& suffix);
 
@@ -121,6 +124,7 @@ private:
     QString lostReason_;
     std::unique_ptr<ShellSections> sections_;
     std::unique_ptr<Features> features_;
+    std::unique_ptr<UnitFiles> unitFiles_;
 };
 
 }  // namespace kvx

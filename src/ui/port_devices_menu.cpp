@@ -70,7 +70,7 @@ void PortDevicesMenu::Fill() {
         a->setCheckable(true);
         a->setText(MenuText(d.Caption()));
         a->setObjectName(QStringLiteral("MenuDevice(%1)").arg(i));
-        a->setStatusTip(QStringLiteral("The port checked above opens %1%2").arg(d.path, Details(d)));
+        a->setStatusTip(QStringLiteral("The checked COM port opens %1 from the next Start%2").arg(d.path, Details(d)));
         const QString path = d.path;
         connect(a, &QAction::triggered, this, [this, path] { emit picked(path); });
         items_.push_back(a);

@@ -24,6 +24,16 @@ private slots:
         QTest::newRow("no host") << "COM1=tcp://:4001" << "" << "no host";
         QTest::newRow("a path behind") << "COM1=tcp://10.0.0.5:4001/x" << "" << "only a host and a port";
         QTest::newRow("port 9") << "COM9=tcp://10.0.0.5:4001" << "" << "outside 1..8";
+        QTest::newRow("two digits") << "COM12=/dev/ttyUSB0" << "" << "port number 12 is outside 1..8";
+        QTest::newRow("leading zero") << "COM03=/dev/ttyUSB0" << "/dev/ttyUSB0" << "";
+        QTest::newRow("no number") << "COM=/dev/ttyUSB0" << "" << "expected COMn=PATH";
+        QTest::newRow("no path") << "COM1=" << "" << "expected COMn=PATH";
+        QTest::newRow("no equals sign") << "COM1/dev/ttyUSB0" << "" << "expected COMn=PATH";
+        QTest::newRow("another name") << "TTY1=/dev/ttyUSB0" << "" << "expected COMn=PATH";
+        QTest::newRow("a digit of another script") << QString::fromUtf8("COM\u0663=/dev/ttyUSB0") << "" << "expected COMn=PATH";
+        QTest::newRow("a line end after the path") << "COM2=/dev/ttyUSB0\n" << "/dev/ttyUSB0" << "";
+        QTest::newRow("a line end inside") << "COM2=/dev/tty\nUSB0" << "" << "expected COMn=PATH";
+        QTest::newRow("an equals sign in the path") << "COM4=/dev/a=b" << "/dev/a=b" << "";
     }
     void mapping() {
         QFETCH(QString, value);
@@ -37,7 +47,7 @@ private slots:
             QVERIFY2(error.startsWith("--device \"" + value + "\": ") && error.contains(why), qPrintable(error));
             return;
         }
-        const int port = value.mid(3, 1).toInt();
+        const int port = value.mid(3, value.indexOf(QLatin1Char('=')) - 3).toInt();
         QCOMPARE(map.DeviceFor(port), device);
         QCOMPARE(map.DeviceFor(port == 1 ? 2 : 1).startsWith("/dev/ttyS"), true);
     }
@@ -83,6 +93,11 @@ private slots:
         QCOMPARE(e->HostPort(), QString("[fe80::1]:2001"));
         QVERIFY(!IsNetworkDevice("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"));
         QVERIFY(IsNetworkDevice("tcp://x:1"));
+        QVERIFY(IsNetworkDevice("x+y.z-1://h:1"));  // any scheme: ParseNetworkEndpoint names it
+        QVERIFY(!IsNetworkDevice("1tcp://x:1"));
+        QVERIFY(!IsNetworkDevice("://x:1"));
+        QVERIFY(!IsNetworkDevice("/dev/a://b"));
+        QVERIFY(!IsNetworkDevice("tcp:/x:1"));
     }
 };
 

@@ -4,9 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QStyle>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "movemon/move_monitor.h"
 
@@ -51,11 +55,50 @@ private slots:
             for (auto* l : f.section.findChildren<QLabel*>()) found = found || l->text() == QLatin1String(caption);
             QVERIFY2(found, caption);
         }
-        const QLabel* columns = nullptr;
-        for (auto* l : f.section.findChildren<QLabel*>())
-            if (l->text().simplified() == QStringLiteral("Pan Des Pan Ang Pan Diff Tilt Des Tilt Ang Tilt Diff")) columns = l;
-        QVERIFY(columns);
-        QCOMPARE(columns->font(), list);
+    }
+
+    // Each caption is one label, right-aligned and ending where its field of the
+    // list's lines ends (characters 8, 17, 26, 36, 45 and 54), in the list's font,
+    // no wider than its field, so that neighbours do not run together.
+    void captionsStandOverTheirColumns() {
+        Fixture f;
+        f.section.resize(700, 500);
+        f.section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.section));
+        f.Click("MoveMonBut");
+        f.monitor.OnDestinationDecoded(1.0f, 2.0f);
+        QVERIFY(f.List()->count() > 0);
+        const QFontMetrics metrics(f.List()->font());
+        // Where the item's text starts: its left edge in the section.
+        const QRect item = f.List()->visualItemRect(f.List()->item(0));
+        const int textLeft = f.List()->viewport()->mapTo(&f.section, item.topLeft()).x() +
+                             f.List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.List()) + 1;
+        const struct {
+            const char* caption;
+            int end;  // one past the field's last character
+        } columns[] = {{"Pan Des", 8},   {"Pan Ang", 17},  {"Pan Diff", 26},
+                       {"Tilt Des", 36}, {"Tilt Ang", 45}, {"Tilt Diff", 54}};
+        for (const auto& c : columns) {
+            const QList<QLabel*> found = f.section.findChildren<QLabel*>();
+            const auto it = std::find_if(found.begin(), found.end(),
+                                         [&](const QLabel* l) { return l->text().simplified() == QLatin1String(c.caption); });
+            QVERIFY2(it != found.end(), c.caption);
+            const QLabel* label = *it;
+            QCOMPARE(label->font(), f.List()->font());
+            QVERIFY2(label->alignment() & Qt::AlignRight, c.caption);
+            QCOMPARE(label->accessibleName(), QString::fromLatin1(c.caption));
+            QVERIFY2(label->width() <= metrics.horizontalAdvance(QString(8, u'0')) + 1, c.caption);
+            const int right = label->mapTo(&f.section, QPoint(label->width(), 0)).x();
+            const int fieldEnd = textLeft + metrics.horizontalAdvance(QString(c.end, u'0'));
+            QVERIFY2(std::abs(right - fieldEnd) <= 1,
+                     qPrintable(QStringLiteral("%1 ends at %2, its field at %3").arg(c.caption).arg(right).arg(fieldEnd)));
+            // Above the list, whole.
+            QVERIFY2(label->mapTo(&f.section, QPoint(0, label->height())).y() <= f.List()->geometry().top(), c.caption);
+            // Whole: every line within the caption's width, all of them within its height.
+            const QStringList lines = label->text().split(u'\n');
+            for (const QString& line : lines) QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), c.caption);
+            QVERIFY2(int(lines.size()) * metrics.lineSpacing() <= label->height(), c.caption);
+        }
     }
 
     void onlyDestinationsWhileOnAddLines() {

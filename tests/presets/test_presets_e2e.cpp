@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "presets/preset_line.h"
+#include "wire/preset_line.h"
 #include "status/jog_poll.h"
 #include "support/hex.h"
 #include "support/window_rig.h"

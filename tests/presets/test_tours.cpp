@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -371,6 +372,65 @@ private slots:
         QCOMPARE(r.Button("ExecScriptBut")->text(), QString("Execute Tour 3"));
         r.Button("ExecScriptBut")->click();
         QCOMPARE(r.NextCommand(), QByteArray("37 02"));
+    }
+
+    // Each heading stands over its field of the list's lines: a left-aligned one
+    // starts where its field starts, a right-aligned one ends where its field
+    // ends, measured on the list's own text (fields of 6 to 9 characters, so
+    // rounding a character's width would drift by a column's end).
+    void headingsStandOverTheirFields_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("right");
+        const struct {
+            const char* list;
+            const char* heading;
+            int from, to;
+            bool right;
+        } rows[] = {{"ScriptList", "Step", 0, 5, false},     {"ScriptList", "Preset", 5, 13, false},
+                    {"ScriptList", "Dwell", 13, 22, false},  {"ScriptList", "Cam", 22, 29, false},
+                    {"ScriptList", "Blank", 29, 35, false},  {"ScriptPreList", "Preset", 0, 6, false},
+                    {"ScriptPreList", "Pan", 6, 13, true},   {"ScriptPreList", "Tilt", 13, 22, true},
+                    {"ScriptPreList", "Z1", 22, 28, true},   {"ScriptPreList", "F1", 28, 34, true},
+                    {"ScriptPreList", "Z2", 34, 40, true},   {"ScriptPreList", "F2", 40, 46, true}};
+        for (const auto& r : rows)
+            QTest::addRow("%s %s", r.list, r.heading) << r.list << r.heading << r.from << r.to << r.right;
+    }
+    void headingsStandOverTheirFields() {
+        QFETCH(QString, list);
+        QFETCH(QString, heading);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, right);
+        ToursRig r;
+        QVERIFY(r.exposed);
+        auto* view = r.Find<QListWidget>(list);
+        QWidget* box = view->parentWidget();
+        QLabel* label = nullptr;
+        for (auto* l : box->findChildren<QLabel*>())
+            if (l->text() == heading && l->isVisible()) label = l;
+        QVERIFY(label);
+        QCOMPARE(label->font(), view->font());
+        const QFontMetrics metrics(view->font());
+        const int textLeft = view->viewport()->mapTo(box, QPoint(0, 0)).x() +
+                             view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const auto x = [&](int column) { return textLeft + metrics.horizontalAdvance(QString(column, u'0')); };
+        if (right) {
+            QVERIFY(label->alignment() & Qt::AlignRight);
+            QVERIFY2(std::abs(label->mapTo(box, QPoint(label->width(), 0)).x() - x(to)) <= 1,
+                     qPrintable(QStringLiteral("ends at %1, its field at %2")
+                                    .arg(label->mapTo(box, QPoint(label->width(), 0)).x())
+                                    .arg(x(to))));
+        } else {
+            QVERIFY(label->alignment() & Qt::AlignLeft);
+            QVERIFY2(std::abs(label->mapTo(box, QPoint(0, 0)).x() - x(from)) <= 1,
+                     qPrintable(QStringLiteral("starts at %1, its field at %2")
+                                    .arg(label->mapTo(box, QPoint(0, 0)).x())
+                                    .arg(x(from))));
+        }
+        QVERIFY(label->width() >= label->sizeHint().width());
     }
 
     void dwellCaptionFollowsTheScrollBar() {

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "support/fake_line_rig.h"
 #include "support/hand.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "fleet/factory_password.h"
 #include "setup/factory_access.h"
-#include "setup/factory_password.h"
 #include "setup_rig.h"
 #include "ui/features.h"
 

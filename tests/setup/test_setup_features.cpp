@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "setup/factory_mechanics.h"
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "setup_rig.h"
 #include "support/ignored_reply.h"
 
@@ -179,6 +179,21 @@ private slots:
         QStringList names;
         for (const QString& s : shown) names << s.section('=', 0, 0);
         QCOMPARE(rig.States(names), shown);
+    }
+
+    // Label25 names the replying unit as the replies change it, back and forth,
+    // and keeps the last name through a reply from an address of 100 or more.
+    void receivingIdFollowsTheReplies() {
+        SetupRig rig;
+        QCOMPARE(rig.State("Label25"), QString("Received Identity"));
+        const std::pair<int, const char*> steps[] = {
+            {7, "Currently Receiving ID Of 7"}, {7, "Currently Receiving ID Of 7"}, {3, "Currently Receiving ID Of 3"},
+            {120, "Currently Receiving ID Of 3"}, {7, "Currently Receiving ID Of 7"}, {0, "Currently Receiving ID Of 0"},
+        };
+        for (const auto& [address, caption] : steps) {
+            rig.Reply("96 05", address, 0);
+            QCOMPARE(rig.State("Label25"), QString::fromLatin1(caption));
+        }
     }
 
     // The broadcast get goes to 0 and the poll after it to UnitId; the reply of a

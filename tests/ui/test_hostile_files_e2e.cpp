@@ -70,9 +70,12 @@ QByteArray Repeated(const QByteArray& head, const QByteArray& piece, qsizetype s
     return out + '}';
 }
 
-// The bound on a pause: a poll tick lost shows as a gap of 200 ms or more;
-// the slack above 100 ms is for a loaded machine.
-constexpr qint64 kLongestGapMs = 250;
+// The bound on a pause. The poll ticks every 100 ms, but a loaded machine or a
+// sanitizer build alone stretches a gap to 400 ms with no file open at all
+// (seen with the suite running 45 tests at once); a layout that holds the
+// window's thread holds it for seconds, so a second is a bound that only a real
+// hold crosses.
+constexpr qint64 kLongestGapMs = 1000;
 
 // Lets the line run for a few ticks after the file was opened.
 bool RunTicks(const FrameTimes& frames, int ticks) {

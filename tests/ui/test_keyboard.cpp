@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "support/fake_line_rig.h"
 #include "support/hand.h"
 #include "widgets/led_display.h"

@@ -291,7 +291,7 @@ private slots:
             QVERIFY2(doesFor(key).contains(name), qPrintable(key + " of " + name + ": \"" + doesFor(key) + "\""));
             ++buttons;
         }
-        QCOMPARE(shortcuts, 4);  // the three menus and Ctrl+Q
+        QCOMPARE(shortcuts, 5);  // the four menus and Ctrl+Q
         QCOMPARE(buttons, 6);
         for (const char* jog : {"Left, Right", "Up, Down", "Shift", "Page Up, Page Down"})
             QVERIFY2(lines.contains(QString::fromLatin1(jog)), jog);

@@ -3,7 +3,8 @@
 // its tab ("Factory" unlocked by typing the password), every named control
 // lies whole within the page's visible area and within its parent, and no page
 // needs a scroll bar. The controls that stop or reset the unit and Start and
-// Exit stay in view whatever the column scrolls to.
+// Exit stay in view whatever the column scrolls to. The one-camera model's
+// layout is walked on the small screen too.
 //
 // The fonts are the test's own: fontconfig is pointed at a configuration that
 // knows only the DejaVu faces (fonts-dejavu-core) and the application font is
@@ -17,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "setup/factory_password.h"
+#include "fleet/factory_password.h"
 #include "support/hand.h"
 #include "support/window_rig.h"
 
@@ -84,6 +85,7 @@ private slots:
     void everyPageFits_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("page");
+        QTest::addColumn<int>("cameraConfig");  // 0: two cameras, 1: the one-camera model
         const struct {
             const char* name;
             QSize size;
@@ -91,16 +93,24 @@ private slots:
         const char* pages[] = {"Jog", "Move To", "Presets", "Tours", "Camera", "Video", "Setup", "Factory", "Move Mon"};
         for (const auto& s : sizes)
             for (int i = 0; i < 9; ++i)
-                QTest::addRow("%s %s", s.name, pages[i]) << s.size << i;
+                QTest::addRow("%s %s", s.name, pages[i]) << s.size << i << 0;
+        // The one-camera layout hides controls; what stays must still fit where it is.
+        for (int i : {0, 1, 3, 4, 5})
+            QTest::addRow("1024x600 %s, one camera", pages[i]) << QSize(1024, 600) << i << 1;
     }
     void everyPageFits() {
         QFETCH(QSize, size);
         QFETCH(int, page);
-        WindowRig rig;
+        QFETCH(int, cameraConfig);
+        sim::SimOptions options;
+        options.cameraConfig = std::uint8_t(cameraConfig);
+        WindowRig rig(options);
         rig.Main().resize(size);
         QVERIFY(rig.ShowActive());
         QCOMPARE(rig.Main().size(), size);
         QVERIFY(rig.GoOnline());
+        // The model the unit reported is the layout shown (the second camera's column caption).
+        QCOMPARE(rig.Find<QWidget>("Label1(9)")->isVisible(), cameraConfig == 0);
         QVERIFY(ClickTab(rig.Tabs(), page));
         if (page == 7) {
             QVERIFY(TypeKeys(rig.Find<QLineEdit>("PassText"), setup::FactoryPassword()));

@@ -1,0 +1,6 @@
+#pragma once
+#include <QLoggingCategory>
+
+namespace kvx {
+Q_DECLARE_LOGGING_CATEGORY(lcFleet)
+}  // namespace kvx
