@@ -126,6 +126,22 @@ private slots:
                  qPrintable(rig.Text(QStringLiteral("ComparisonSummary"))));
     }
 
+    // Cancel during the reads: no file, not even a part of one.
+    void cancelledSaveWritesNothing() {
+        WindowRig rig;
+        QVERIFY(rig.GoOnline());
+        QSignalSpy finished(&rig.window->UnitSettingsFiles(), &UnitFiles::finished);
+        const QString path = rig.dir.filePath(QStringLiteral("never.json"));
+        QVERIFY(rig.ClickMenu("MenuUnit", "MenuSaveUnitSettings"));
+        QVERIFY(ChooseFile(rig, "UnitSettingsSaveDialog", path));
+        auto* cancel = rig.Button(QStringLiteral("ComparisonCancelBut"));
+        QVERIFY(cancel && cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(rig.Text(QStringLiteral("ComparisonSummary")), QStringLiteral("Cancelled: nothing was written."));
+        QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("never*")}, QDir::Files), QStringList());
+    }
+
     void offlineSaveSaysStartFirst() {
         WindowRig rig;
         QVERIFY(rig.ClickMenu("MenuUnit", "MenuSaveUnitSettings"));
