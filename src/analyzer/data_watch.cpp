@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -238,13 +238,12 @@ bool DataWatch::SaveHistory(const QString& path) {
         path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? HistoryFormat::Csv : HistoryFormat::Text;
     // The history goes to a new file beside the name, which then takes the
     // name's place; a pipe or device under the name is refused, not replaced.
-    const FileLook look = LookAtFile(path);
-    QSaveFile file(path);
-    const bool ok = look.kind != FileKind::Other && file.open(QIODevice::WriteOnly | QIODevice::Text) &&
-                    WriteHistory(history_, model_.Filter(), format, file) && file.commit();
+    QBuffer text;
+    text.open(QIODevice::WriteOnly | QIODevice::Text);
+    QString why;
+    const bool ok = WriteHistory(history_, model_.Filter(), format, text) && SaveRegularFile(path, text.data(), &why);
     if (!ok) {
-        QString why = look.kind == FileKind::Other ? look.why : file.errorString();
-        if (why.isEmpty()) why = QStringLiteral("unknown error");
+        if (why.isEmpty()) why = QStringLiteral("the history could not be formatted");
         qCWarning(lcAnalyzer).noquote() << "history not saved to" << path << "-" << why;
         emit historySaveFailed(path, why);
     }

@@ -96,7 +96,9 @@ ControlListResult ReadControlList(const QString& path) {
 
 QString ControlListCaption(const ControlList& list) {
     if (list.commandsInFile <= kCclRows) return list.title;
-    return QStringLiteral("%1 (First %2 Of %3 Commands)").arg(list.title).arg(kCclRows).arg(list.commandsInFile);
+    // One arg() for all three: a title holding "%1" stays as it is.
+    return QStringLiteral("%1 (First %2 Of %3 Commands)")
+        .arg(list.title, QString::number(kCclRows), QString::number(list.commandsInFile));
 }
 
 QString ControlListProblemText(ControlListProblem problem, const QString& fileName) {

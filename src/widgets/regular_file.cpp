@@ -135,6 +135,57 @@ FileBytes ReadRegularFile(const QString& path, qint64 maxBytes) {
     return r;
 }
 
+namespace {
+// Writes all of bytes to fd: 0, or the errno that stopped it.
+int WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += qsizetype(n);
+    }
+    return 0;
+}
+}  // namespace
+
+bool SaveRegularFile(const QString& path, const QByteArray& bytes, QString* why) {
+    QString ignored;
+    if (!why) why = &ignored;
+    const Looked looked = Look(QFile::encodeName(path));
+    if (looked.look.kind == FileKind::Other) {
+        *why = looked.look.why;
+        return false;
+    }
+    const QByteArray target = looked.openName;
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *why = SystemErrorText(errno);
+        return false;
+    }
+    // The file keeps its permissions; a new one gets what the umask leaves.
+    mode_t mode = 0666;
+    if (looked.look.kind == FileKind::Regular) {
+        mode = looked.st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    int code = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (code == 0) code = WriteAll(fd, bytes);
+    if (code == 0 && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(temp.constData(), target.constData()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(temp.constData());
+        *why = SystemErrorText(code);
+        return false;
+    }
+    return true;
+}
+
 bool WriteRegularFile(const QString& path, const QByteArray& bytes, QString* why) {
     QString ignored;
     if (!why) why = &ignored;

@@ -51,6 +51,13 @@ FileBytes ReadRegularFile(const QString& path, qint64 maxBytes);
 // only. False with the reason in *why (if given).
 bool WriteRegularFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
+// Replaces path's content with bytes in one step: a new file beside it takes
+// its name once written in full (through a link, the link's target is
+// replaced). Refused when something other than a regular file stands under
+// the name. False with the system's reason in *why (if given); nothing of a
+// failed save is left behind.
+bool SaveRegularFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
 // The system's words for an errno value.
 QString SystemErrorText(int code);
 

@@ -14,6 +14,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 #include "analyzer/history_list.h"
 #include "analyzer/protocol_analyzer.h"
 #include "codec/byte_utils.h"
@@ -243,6 +247,30 @@ private slots:
         QVERIFY(!f.analyzer.Window()->SaveHistory(missing));
         QCOMPARE(f.messages.boxes.size(), 1);
         QCOMPARE(f.messages.boxes[0].title, QStringLiteral("Could Not Save History"));
+        // The message names the file and gives the system's reason too.
+        const QString prefix = QStringLiteral("The frame history could not be written to %1: ").arg(missing);
+        QVERIFY2(f.messages.boxes[0].text.startsWith(prefix), qPrintable(f.messages.boxes[0].text));
+        QVERIFY(f.messages.boxes[0].text.size() > prefix.size() + 2);
+
+        // A disk that takes no more (here: a file size limit the system keeps):
+        // the system's words for it.
+        struct rlimit was {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 64;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString full = dir2.filePath(QStringLiteral("full.txt"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^history not saved to .*full.txt - .+$"));
+        const bool saved = f.analyzer.Window()->SaveHistory(full);
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!saved);
+        QCOMPARE(f.messages.boxes.size(), 2);
+        QVERIFY2(f.messages.boxes[1].text.startsWith(QStringLiteral("The frame history could not be written to %1: ").arg(full)),
+                 qPrintable(f.messages.boxes[1].text));
+        QVERIFY2(f.messages.boxes[1].text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)), Qt::CaseInsensitive),
+                 qPrintable(f.messages.boxes[1].text));
     }
 
     // The list follows the newest rows at its end; scrolled back it keeps the same

@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("101 rows") << ListOf(101) << none << "Generated List" << 101 << false;
         QTest::newRow("150 rows keep 101") << ListOf(150) << none << "Generated List (First 101 Of 150 Commands)" << 101
                                            << false;
+        QTest::newRow("a title with %1 in it") << QByteArray("Lens %1 Set" + ListOf(150).mid(14)) << none
+                                               << "Lens %1 Set (First 101 Of 150 Commands)" << 101 << false;
         QTest::newRow("truncated last record") << QByteArray("Cam\nA,H,01\nB,H") << none << "Cam" << 1 << true;
         QTest::newRow("Ctrl-Z ends the text") << QByteArray("Cam\nA,H,01\n\x1A" "B, H, 02") << none << "Cam" << 1
                                               << false;

@@ -270,6 +270,11 @@ def main():
                         help="pass only with exactly N items showing in lists that are not")
     parser.add_argument("--expect-bad-displays", type=int, default=0, metavar="N",
                         help="pass only with exactly N displays not reading as they show")
+    parser.add_argument("--locked", action="append", default=[], metavar="NAME,NAME,...",
+                        help="controls of a locked page: none may be on the bus; any found is pressed every "
+                             "way it offers (and fails the walk)")
+    parser.add_argument("--reachable", action="append", default=[], metavar="NAME",
+                        help="a control that must be on the bus (shows the search for --locked reaches the page)")
     parser.add_argument("--timeout", type=float, default=30)
     args = parser.parse_args()
 
@@ -336,6 +341,25 @@ def main():
         time.sleep(0.3)  # let the page lay itself out
         seen = walk(tab.name, n == len(tabs) - 1)
         print("page %s: %d visible controls" % (tab.name, seen))
+
+    # A locked page, tried as an attacker would: anything of it on the bus,
+    # whichever window holds it, is pressed with every action it offers.
+    locked = {n for spec in args.locked for n in spec.split(",") if n}
+    if locked:
+        everything = [a for top in children(app) for a in descendants(top, lambda a: True)]
+        found = [a for a in everything if a.name in locked]
+        for acc in found:
+            try:
+                action = acc.queryAction()
+                for i in range(action.nActions):
+                    action.doAction(i)
+            except NotImplementedError:
+                pass
+            failures.append("%r of the locked page is on the accessibility bus (%s)" % (acc.name, acc.getRoleName()))
+        print("locked page: %d of %d controls on the bus" % (len(found), len(locked)))
+        for name in args.reachable:
+            if not any(a.name == name for a in everything):
+                failures.append("%r is not on the bus: the search for the locked page's controls saw nothing" % name)
 
     windows = [check_table(app, frame, spec, failures) for spec in args.table]
     for window in windows:

@@ -91,6 +91,13 @@ private slots:
         QCOMPARE(WriteRegularFile(path, "new", &why), writeWhy.isEmpty());
         QCOMPARE(why, writeWhy);
         if (writeWhy.isEmpty()) QCOMPARE(ReadRegularFile(path, 100).bytes, QByteArray("new"));
+        // A save in one step: the same answers, and nothing left beside the name.
+        why.clear();
+        QCOMPARE(SaveRegularFile(path, "saved", &why), writeWhy.isEmpty());
+        QCOMPARE(why, writeWhy);
+        if (writeWhy.isEmpty()) QCOMPARE(ReadRegularFile(path, 100).bytes, QByteArray("saved"));
+        for (const QString& name : QDir(p.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            QVERIFY2(!name.contains(".") || name == "f", qPrintable(name));
         // Whatever was refused is still there as it was.
         if (kind == "pipe" || kind == "link to a pipe") {
             struct stat st {};
@@ -117,6 +124,24 @@ private slots:
         QCOMPARE(r.tooLarge, !read);
         QCOMPARE(r.bytes.size(), read ? size : 0);
         if (!read) QCOMPARE(r.error, QStringLiteral("larger than 100 bytes"));
+    }
+
+    // A save keeps the file's permissions and writes through a link to its
+    // target; one into a folder that is not there says why.
+    void saveInOneStep() {
+        Place p;
+        p.File("target", "old");
+        QVERIFY(QFile::setPermissions(p.Path("target"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        p.Link("f", "target");
+        QString why;
+        QVERIFY2(SaveRegularFile(p.Path("f"), "new", &why), qPrintable(why));
+        QVERIFY(QFileInfo(p.Path("f")).isSymLink());
+        QCOMPARE(ReadRegularFile(p.Path("target"), 100).bytes, QByteArray("new"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(p.Path("target")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        QVERIFY(!SaveRegularFile(p.Path("missing/f"), "x", &why));
+        QCOMPARE(why, SystemErrorText(ENOENT));
     }
 
     // A longer file is cut only once it is known to be the regular file it
