@@ -127,7 +127,15 @@ Link::Link(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {
     silence_.setSingleShot(true);
     silence_.setInterval(kSilenceMs);
     connect(&silence_, &QTimer::timeout, this, [this] {
-        if (port_.IsOpen()) ShowPicture(LinkPicture::Error);
+        if (!port_.IsOpen()) return;
+        // A frame still within its reply time-out (a long one while the unit
+        // clears or homes) is an awaited reply, not a silent link: its own
+        // time-out shows the error picture if it comes to that.
+        if (timer4_.isActive()) {
+            silence_.start();
+            return;
+        }
+        ShowPicture(LinkPicture::Error);
     });
     connect(&port_, &SerialPort::receiveNotification, this, &Link::ReceiveReply);
     connect(&port_, &SerialPort::failed, this, &Link::OnPortFailed);

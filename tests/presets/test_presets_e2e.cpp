@@ -137,16 +137,19 @@ private slots:
         QCOMPARE(rig.Led("PanPreLED"), double(12.34f));
     }
 
-    // The unit takes a second to clear (longer than the usual reply time-out):
+    // The unit takes 1.5 s to clear (longer than the usual reply time-out and
+    // than the silence that shows a stalled link):
     // the reload waits for it and reads a table of zeros, every line present.
     void clearThenReload() {
         sim::SimOptions options;
-        options.clearDelayMs = 1000;
+        options.clearDelayMs = 1500;
         Rig rig(options);
         QVERIFY(rig.GoOnline(15000));
         QCOMPARE(rig.Line(1).left(13), QString("   1    45.00"));
         auto* clear = rig.Button("ClearPreBut");
         rig.messages.answer = true;
+        QSignalSpy pictures(&rig.link(), &Link::pictureChanged);
+        QSignalSpy timeOuts(&rig.link(), &Link::replyTimedOut);
         QTest::mouseClick(clear, Qt::LeftButton);
         QCOMPARE(clear->text(), QString("Clearing And Reloading Presets"));
         QTRY_COMPARE_WITH_TIMEOUT(clear->text(), QString("Clear All Preset Entries To 0/0"), 10000);
@@ -157,6 +160,9 @@ private slots:
         QCOMPARE(rig.link().Timer4().interval(), Link::kReplyTimeoutMs);
         QCOMPARE(rig.link().Picture(), LinkPicture::Good);
         QVERIFY(!rig.link().ReplyErrorFlag());  // the unit's quiet second was no link fault
+        // The picture changes only with a reply time-out (a loaded machine may miss one).
+        QVERIFY2(pictures.isEmpty() || !timeOuts.isEmpty(),
+                 "the broken-link picture showed while the clear's reply was awaited");
     }
 
     // A CW limit set where the unit stands: shown, drawn, and a jog to the right
