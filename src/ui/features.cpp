@@ -1,6 +1,8 @@
 #include "ui/features.h"
 
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
 
 #include "analyzer/protocol_analyzer.h"
 #include "camera/camera_link_settings.h"
@@ -24,6 +26,7 @@
 #include "setup/step_rates.h"
 #include "setup/unit_identity.h"
 #include "ui/tab_change.h"
+#include "ui/unit_files.h"
 
 namespace kvx {
 
@@ -51,6 +54,27 @@ Features::Features(Link& link, Messages& messages, const PageSections& sections,
         statusBar_ = std::make_unique<LinkStatusBar>(context_, main->statusBar(), view.settings, view.deviceFor,
                                                      &reconnect_);
     BuildAll();
+    if (auto* main = qobject_cast<QMainWindow*>(window)) BuildUnitFiles(main, view);
+}
+
+void Features::BuildUnitFiles(QMainWindow* main, const ConnectionView& view) {
+    UnitFilesView files;
+    files.window = main;
+    files.online = [this, tabs = context_.tabs] {
+        return context_.link.IsOpen() && tabs->isEnabled() && !connection_.Running();
+    };
+    files.factoryUnlocked = [main] {
+        const auto* lock = main->findChild<QWidget*>(QStringLiteral("PassFrame"));
+        return lock && lock->isHidden();
+    };
+    files.device = [view] { return view.deviceFor(view.settings().PortNumber); };
+    files.baud = [view] { return qint32(view.settings().BaudRate); };
+    files.useUnit = [main, start = view.StartBut](int address) {
+        // As the operator would: the ID bar to the unit's address, then Start.
+        if (auto* id = main->findChild<QScrollBar*>(QStringLiteral("CurrIDScroll"))) id->setValue(address);
+        start->click();
+    };
+    unitFiles_ = std::make_unique<UnitFiles>(context_.link, context_.messages, std::move(files));
 }
 
 Features::~Features() {
@@ -60,6 +84,7 @@ Features::~Features() {
     // Nothing starts again by itself meanwhile. Then the features go in the
     // reverse order of building, so one built on another goes before it.
     reconnect_.SetEnabled(false);
+    unitFiles_.reset();
     connection_.Cancel();
     context_.link.Close();
     while (!features_.empty()) features_.pop_back();

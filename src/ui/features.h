@@ -19,7 +19,11 @@
 #include "status/status_display.h"
 #include "ui/link_status_bar.h"
 
+class QMainWindow;
+
 namespace kvx {
+
+class UnitFiles;
 
 class Features {
 public:
@@ -38,6 +42,9 @@ public:
     // The link's account in the window's status bar (none without a main window).
     LinkStatusBar* StatusBar() const { return statusBar_.get(); }
     HelpViewer& Help() { return help_; }
+    // Saving, comparing and restoring a unit's settings, and finding units on
+    // the line (none without a main window, whose menus they serve).
+    UnitFiles* Files() const { return unitFiles_.get(); }
 
     // The feature of type T, if one was built (tests, the shell's key bindings).
     template <class T>
@@ -49,6 +56,7 @@ public:
 
 private:
     void BuildAll();
+    void BuildUnitFiles(QMainWindow* main, const ConnectionView& view);
     // Builds a feature from the context; a feature that calls another's operations
     // takes that one as a further argument: `auto& presets = Add<PresetTable>();`
     // then `Add<TabChangeHandler>(jog, presets)`.
@@ -71,6 +79,7 @@ private:
     FeatureContext context_;
     std::unique_ptr<LinkStatusBar> statusBar_;
     std::vector<std::unique_ptr<QObject>> features_;
+    std::unique_ptr<UnitFiles> unitFiles_;
 };
 
 }  // namespace kvx

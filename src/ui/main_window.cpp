@@ -59,22 +59,7 @@ MainWindow::MainWindow(SerialPort& port, DeviceMap& devices, Messages& messages,
     BuildMenus();
     BuildWindow();
     features_ = std::make_unique<Features>(link_, messages, *sections_, this, tabs_, MakeConnectionView());
-    UnitFilesView files;
-    files.window = this;
-    files.online = [this] { return link_.IsOpen() && tabs_->isEnabled() && !features_->Connection().Running(); };
-    files.factoryUnlocked = [this] {
-        const auto* lock = findChild<QWidget*>(QStringLiteral("PassFrame"));
-        return lock && lock->isHidden();
-    };
-    files.device = [this] { return devices_.DeviceFor(settings_.PortNumber); };
-    files.baud = [this] { return qint32(settings_.BaudRate); };
-    files.useUnit = [this](int address) {
-        // As the operator would: the ID bar to the unit's address, then Start.
-        if (auto* id = findChild<QScrollBar*>(QStringLiteral("CurrIDScroll"))) id->setValue(address);
-        startBut_->click();
-    };
-    unitFiles_ = std::make_unique<UnitFiles>(link_, messages, std::move(files));
-    AddUnitMenus(this, *unitFiles_);
+    AddUnitMenus(this, *features_->Files());
     AddHelpMenu(this, features_->Help());
     connect(startBut_, &QPushButton::clicked, &features_->Connection(), &ConnectionSequence::StartButClick);
     // A try of the reconnection keeps the loss on show until the unit is back.

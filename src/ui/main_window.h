@@ -47,7 +47,7 @@ public:
     SharedState& Shared() { return features_->Shared(); }
     ConnectionSequence& Connection() { return features_->Connection(); }
     StatusDisplay& Status() { return features_->Status(); }
-    UnitFiles& UnitSettingsFiles() { return *unitFiles_; }
+    UnitFiles& UnitSettingsFiles() { return *features_->Files(); }
     const PortSettings& Settings() const { return settings_; }
     void SetTitleSuffix(const QString& suffix);
 
@@ -124,7 +124,6 @@ private:
     QString lostReason_;
     std::unique_ptr<ShellSections> sections_;
     std::unique_ptr<Features> features_;
-    std::unique_ptr<UnitFiles> unitFiles_;
 };
 
 }  // namespace kvx

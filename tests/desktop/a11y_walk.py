@@ -196,9 +196,9 @@ def press(frame, name):
     return False
 
 
-def check_table(app, frame, spec, failures):
+def check_table(app, frame, wanted, failures):
     """BUTTON:TABLE=COL,COL,...: presses BUTTON, finds TABLE in the window it opens."""
-    button, _, rest = spec.partition(":")
+    button, _, rest = wanted.partition(":")
     table_name, _, columns = rest.partition("=")
     columns = columns.split(",")
     if not press(frame, button):
@@ -344,7 +344,7 @@ def main():
 
     # A locked page, tried as an attacker would: anything of it on the bus,
     # whichever window holds it, is pressed with every action it offers.
-    locked = {n for spec in args.locked for n in spec.split(",") if n}
+    locked = {n for names in args.locked for n in names.split(",") if n}
     if locked:
         everything = [a for top in children(app) for a in descendants(top, lambda a: True)]
         found = [a for a in everything if a.name in locked]
@@ -361,7 +361,7 @@ def main():
             if not any(a.name == name for a in everything):
                 failures.append("%r is not on the bus: the search for the locked page's controls saw nothing" % name)
 
-    windows = [check_table(app, frame, spec, failures) for spec in args.table]
+    windows = [check_table(app, frame, wanted, failures) for wanted in args.table]
     for window in windows:
         if window is None:
             continue
