@@ -186,12 +186,14 @@ std::vector<Cpu> SideBySide(const std::vector<QString>& programs, const std::vec
         lines.push_back(std::make_unique<Line>());
         runs.push_back(std::make_unique<Run>());
         const QString dev = lines.back()->pty.path;
-        const QStringList args = bare[i] ? QStringList{dev, QString::number(seconds + 12)}
+        const QStringList args = bare[i] ? QStringList{dev, QString::number(seconds + 70)}
                                          : QStringList{QStringLiteral("--device"), QStringLiteral("COM1=") + dev,
                                                        QStringLiteral("--connect")};
         runs.back()->Start(programs[i], args);
     }
-    RunFor(8000);  // online and settled
+    // Online, and past the first minute: until then the status bar's figures of
+    // the last minute grow each second, which is not what weeks online cost.
+    RunFor(65000);
     if (noise)
         for (auto& l : lines) l->noise.start();
     RunFor(500);

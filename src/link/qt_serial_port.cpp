@@ -95,6 +95,7 @@ bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
 void QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
     if (!port_.isOpen()) return;
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    port_.flush();
 }
 
 void QtSerialPort::Close() {

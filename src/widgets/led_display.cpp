@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kvx {
@@ -152,12 +153,18 @@ void LedDisplay::setRange(double minimum, double maximum) {
 }
 
 void LedDisplay::refresh() {
-    QString shown = QString::number(value_, 'f', decimals_);
-    // A small negative number rounds to zero; a display reading "-0.00" looks like a fault.
-    if (shown.startsWith(QLatin1Char('-')) && QStringView(shown).mid(1).toDouble() == 0.0)
-        shown.remove(0, 1);
-    if (shown == text_) return;
-    show(shown);
+    // Bit for bit the same value (so not a NaN, nor -0 for 0) formats the same.
+    if (formattedDecimals_ != decimals_ || std::memcmp(&formattedValue_, &value_, sizeof value_) != 0) {
+        QString shown = QString::number(value_, 'f', decimals_);
+        // A small negative number rounds to zero; a display reading "-0.00" looks like a fault.
+        if (shown.startsWith(QLatin1Char('-')) && QStringView(shown).mid(1).toDouble() == 0.0)
+            shown.remove(0, 1);
+        formatted_ = std::move(shown);
+        formattedValue_ = value_;
+        formattedDecimals_ = decimals_;
+    }
+    if (formatted_ == text_) return;
+    show(formatted_);
 }
 
 void LedDisplay::showTyped(const QString& typed) {

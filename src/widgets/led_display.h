@@ -55,6 +55,11 @@ private:
     double minimum_ = -83886.08;
     double maximum_ = 83886.07;
     QString text_;
+    // The value as last formatted: a status reply repeats the same value many
+    // times a second, and formatting it is most of what a display costs.
+    double formattedValue_ = 0.0;
+    int formattedDecimals_ = -1;
+    QString formatted_;
 };
 
 }  // namespace kvx
