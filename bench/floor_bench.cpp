@@ -14,6 +14,8 @@
 //   3. the same with noise filling the line to its ceiling (11.5 KB/s, 23 bytes
 //      every 2 ms, no ACK or ETX) between the replies.
 //   floor_bench <kvx400> <empty_window> <bare_poller> <svg icon> [seconds, default 60] [another kvx400]
+//   (FLOOR_BENCH_ROUNDS=R: each CPU run R times, with the median ratio;
+//   FLOOR_BENCH_CPU=N: the programs measured for CPU all on CPU N)
 // With another kvx400 (an earlier build) its figures follow for comparison.
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <cstdio>
 #include <random>
+#include <sched.h>
 #include <vector>
 
 #include "bench_support.h"
@@ -136,8 +139,15 @@ struct Run {
     QTemporaryDir dir;
     QProcess proc;
     qint64 pid = 0;
-    bool Start(const QString& program, const QStringList& args, bool noGlib = false) {
+    bool Start(const QString& program, const QStringList& args, bool noGlib = false, int cpu = -1) {
         proc.setWorkingDirectory(dir.path());
+        if (cpu >= 0)
+            proc.setChildProcessModifier([cpu] {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                CPU_SET(cpu, &set);
+                sched_setaffinity(0, sizeof set, &set);
+            });
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), dir.path());  // no geometry or settings of the user's
@@ -179,7 +189,7 @@ long MemoryOf(const QString& what, const QString& program, const QStringList& ar
 // load of the machine; the programs are kvx400-like (argument --device) or the
 // bare poller (device and seconds).
 std::vector<Cpu> SideBySide(const std::vector<QString>& programs, const std::vector<bool>& bare, int seconds,
-                            bool noise) {
+                            bool noise, int cpu) {
     std::vector<std::unique_ptr<Line>> lines;
     std::vector<std::unique_ptr<Run>> runs;
     for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -189,7 +199,7 @@ std::vector<Cpu> SideBySide(const std::vector<QString>& programs, const std::vec
         const QStringList args = bare[i] ? QStringList{dev, QString::number(seconds + 70)}
                                          : QStringList{QStringLiteral("--device"), QStringLiteral("COM1=") + dev,
                                                        QStringLiteral("--connect")};
-        runs.back()->Start(programs[i], args);
+        runs.back()->Start(programs[i], args, false, cpu);
     }
     // Online, and past the first minute: until then the status bar's figures of
     // the last minute grow each second, which is not what weeks online cost.
@@ -296,17 +306,34 @@ int main(int argc, char* argv[]) {
         programs.push_back(before);
         isBare.push_back(false);
     }
+    // FLOOR_BENCH_ROUNDS=R repeats each side-by-side run (the machine's own noise
+    // moves a single figure by a third); FLOOR_BENCH_CPU=N runs every program
+    // measured on that one CPU, so none wakes on a core the others do not get.
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("FLOOR_BENCH_ROUNDS"));
+    bool pinned = false;
+    const int cpu = qEnvironmentVariableIntValue("FLOOR_BENCH_CPU", &pinned);
     for (const bool noise : {false, true}) {
         std::printf(noise ? "\n3. CPU online with noise at the line's ceiling (23 bytes every 2 ms, 11.5 KB/s), all at "
-                            "once for %d s, %% of one core (main-thread wake-ups a second)\n"
-                          : "\n2. CPU online, all at once for %d s, %% of one core (main-thread wake-ups a second)\n",
+                            "once for %d s, %% of one core (main-thread wake-ups a second)"
+                          : "\n2. CPU online, all at once for %d s, %% of one core (main-thread wake-ups a second)",
                     seconds);
-        const std::vector<Cpu> c = SideBySide(programs, isBare, seconds, noise);
-        std::printf("  kvx400          %6.3f %%  (%5.0f/s)\n", c[0].percent, c[0].wakeUpsPerS);
-        std::printf("  %s     %6.3f %%  (%5.0f/s)   kvx400 / it: %.2fx\n", noise ? "bare reader" : "bare poller",
-                    c[1].percent, c[1].wakeUpsPerS, c[0].percent / c[1].percent);
-        if (c.size() > 2)
-            std::printf("  earlier kvx400  %6.3f %%  (%5.0f/s)\n", c[2].percent, c[2].wakeUpsPerS);
+        std::printf(pinned ? ", all on CPU %d\n" : "\n", cpu);
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            const std::vector<Cpu> c = SideBySide(programs, isBare, seconds, noise, pinned ? cpu : -1);
+            std::printf("  kvx400          %6.3f %%  (%5.0f/s)\n", c[0].percent, c[0].wakeUpsPerS);
+            std::printf("  %s     %6.3f %%  (%5.0f/s)   kvx400 / it: %.2fx\n", noise ? "bare reader" : "bare poller",
+                        c[1].percent, c[1].wakeUpsPerS, c[0].percent / c[1].percent);
+            if (c.size() > 2)
+                std::printf("  earlier kvx400  %6.3f %%  (%5.0f/s)   / bare: %.2fx\n", c[2].percent, c[2].wakeUpsPerS,
+                            c[2].percent / c[1].percent);
+            ratios.push_back(c[0].percent / c[1].percent);
+        }
+        if (rounds > 1) {
+            std::sort(ratios.begin(), ratios.end());
+            std::printf("  kvx400 / %s, median of %d rounds: %.2fx (%.2f to %.2f)\n", noise ? "bare reader" : "bare poller",
+                        rounds, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        }
     }
     return 0;
 }

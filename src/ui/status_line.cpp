@@ -85,7 +85,6 @@ void StatusLine::setText(const QString& text) {
             p.text = next[i];
             p.laidOut.setText(next[i]);
             p.laidOut.setTextFormat(Qt::PlainText);
-            p.laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
             p.laidOut.prepare(QTransform(), font());
         }
         pieces_.push_back(std::move(p));
