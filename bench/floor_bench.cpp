@@ -145,7 +145,7 @@ struct Run {
             proc.setChildProcessModifier([cpu] {
                 cpu_set_t set;
                 CPU_ZERO(&set);
-                CPU_SET(cpu, &set);
+                CPU_SET(static_cast<std::size_t>(cpu), &set);
                 sched_setaffinity(0, sizeof set, &set);
             });
         auto env = QProcessEnvironment::systemEnvironment();
