@@ -42,7 +42,8 @@ if grep -q "online .* ms after Start" err; then echo "ok: installed kvx400 --sim
   echo "FAIL: installed kvx400 --simulate did not go online" >&2; cat err >&2; fail=1; fi
 # Its window icon is made of the PNGs: the SVG icon engine was not loaded to
 # start it. (Where Qt's SVG module is installed, Qt's own image reader loads its
-# image plugin while it looks for the format of the menu bar's built-in icons.)
+# image plugin while it looks for the format of the style's built-in icons of
+# the menu bar and the Stop button.)
 if [ -r "/proc/$app/maps" ] && grep -q "libQt6Core" "/proc/$app/maps"; then
   if grep -q "iconengines/libqsvgicon" "/proc/$app/maps"; then
     echo "FAIL: the SVG icon engine is loaded" >&2; fail=1
