@@ -14,6 +14,7 @@
 #include "fleet/settings_reader.h"
 #include "link/link.h"
 #include "net/device_port.h"
+#include "net/qt_tcp_stream.h"
 #include "sim/pty_host.h"
 #include "sim/sim_options.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "backup_bench: no virtual unit: %s\n", qPrintable(error));
         return 1;
     }
-    kvx::DevicePort port;
+    kvx::DevicePort port{kvx::MakeQtTcpStream};
     kvx::Link link(port);
     if (!link.Open(host->SlavePath(), 9600)) {
         std::fprintf(stderr, "backup_bench: could not open %s\n", qPrintable(host->SlavePath()));

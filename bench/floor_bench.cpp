@@ -3,9 +3,11 @@
 // work is not counted):
 //   1. resident memory: an empty Qt Widgets window (bench/empty_window) with
 //      Qt's defaults, with QT_NO_GLIB=1 (as kvx400 runs) and with the program's
-//      SVG icon; kvx400 started and settled, offline; kvx400 online. Each with
-//      its larger mappings from /proc/PID/smaps, and kvx400's excess over the
-//      empty window mapping by mapping;
+//      SVG icon; the same window at kvx400's size, empty and with a line of text
+//      in a label and a button (--text: what drawing any text at all costs);
+//      kvx400 started and settled, offline; kvx400 online. Each with its larger
+//      mappings from /proc/PID/smaps, and kvx400's excess over both windows of
+//      its size mapping by mapping;
 //   2. CPU online, as a share of one core, beside bench/bare_poller (a C
 //      program polling the same unit at the same rate), with the wake-ups of
 //      each (voluntary context switches of the main thread a second); the
@@ -97,6 +99,19 @@ void PrintTop(const QMap<QString, long>& m, int count) {
     std::sort(v.rbegin(), v.rend());
     for (int i = 0; i < count && i < int(v.size()); ++i)
         std::printf("      %7.2f MB  %s\n", double(v[std::size_t(i)].first) / 1024.0, qPrintable(v[std::size_t(i)].second));
+}
+
+// a minus b, mapping by mapping, those over `minKb` either way, largest first.
+void PrintDifference(const QMap<QString, long>& a, const QMap<QString, long>& b, long minKb) {
+    std::vector<std::pair<long, QString>> d;
+    QMap<QString, long> keys = a;
+    for (auto it = b.begin(); it != b.end(); ++it) keys[it.key()];
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const long diff = a.value(it.key()) - b.value(it.key());
+        if (std::abs(diff) > minKb) d.emplace_back(diff, it.key());
+    }
+    std::sort(d.rbegin(), d.rend());
+    for (const auto& [kb, name] : d) std::printf("      %+7.2f MB  %s\n", double(kb) / 1024.0, qPrintable(name));
 }
 
 // The unit's end of the line, and noise between its replies.
@@ -261,6 +276,13 @@ int main(int argc, char* argv[]) {
     QMap<QString, long> bigMap;
     const long eb = MemoryOf(QStringLiteral("empty window, QT_NO_GLIB=1, kvx400's size"), empty,
                              {QStringLiteral("--size"), QStringLiteral("1180x820")}, true, &bigMap);
+    QMap<QString, long> textMap;
+    const long et = MemoryOf(QStringLiteral("the same with a label and a button (--text)"), empty,
+                             {QStringLiteral("--size"), QStringLiteral("1180x820"), QStringLiteral("--text")}, true,
+                             &textMap);
+    std::printf("      the floor of drawing text: %+.2f MB over the empty window of that size, by mapping (> 0.05 MB):\n",
+                double(et - eb) / 1024.0);
+    PrintDifference(textMap, bigMap, 50);
     const long ei = MemoryOf(QStringLiteral("empty window with the SVG icon"), empty, {QStringLiteral("--icon"), icon},
                              false, &iconMap);
     std::printf("      the SVG icon engine's share: %+.2f MB (", double(ei - e) / 1024.0);
@@ -270,17 +292,9 @@ int main(int argc, char* argv[]) {
     const long off = MemoryOf(QStringLiteral("kvx400, offline"), kvx400, {}, false, &offlineMap);
     PrintTop(offlineMap, 10);
     std::printf("      kvx400 offline minus the empty window of its size (QT_NO_GLIB=1), by mapping (> 0.1 MB):\n");
-    {
-        std::vector<std::pair<long, QString>> d;
-        QMap<QString, long> keys = offlineMap;
-        for (auto it = bigMap.begin(); it != bigMap.end(); ++it) keys[it.key()];
-        for (auto it = keys.begin(); it != keys.end(); ++it) {
-            const long diff = offlineMap.value(it.key()) - bigMap.value(it.key());
-            if (std::abs(diff) > 100) d.emplace_back(diff, it.key());
-        }
-        std::sort(d.rbegin(), d.rend());
-        for (const auto& [kb, name] : d) std::printf("      %+7.2f MB  %s\n", double(kb) / 1024.0, qPrintable(name));
-    }
+    PrintDifference(offlineMap, bigMap, 100);
+    std::printf("      kvx400 offline minus the window of its size with text, by mapping (> 0.1 MB):\n");
+    PrintDifference(offlineMap, textMap, 100);
     if (!before.isEmpty()) {
         QMap<QString, long> beforeMap;
         MemoryOf(QStringLiteral("earlier kvx400, offline"), before, {}, false, &beforeMap);
@@ -299,6 +313,9 @@ int main(int argc, char* argv[]) {
                 "%+.2f / %+.2f MB against QT_NO_GLIB=1; %+.2f / %+.2f MB against the window of its size\n",
                 double(off - e) / 1024.0, double(onlineKb - e) / 1024.0, double(off - eng) / 1024.0,
                 double(onlineKb - eng) / 1024.0, double(off - eb) / 1024.0, double(onlineKb - eb) / 1024.0);
+    std::printf("  kvx400 over the window of its size with text: offline %+.2f MB, online %+.2f MB "
+                "(drawing text at all: %+.2f MB of the excess over the empty one)\n",
+                double(off - et) / 1024.0, double(onlineKb - et) / 1024.0, double(et - eb) / 1024.0);
 
     std::vector<QString> programs{kvx400, bare};
     std::vector<bool> isBare{false, true};

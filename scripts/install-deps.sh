@@ -20,7 +20,7 @@ run=(build-essential cmake pkg-config
      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
      qcoro-qt6-dev libgl-dev librsvg2-bin)
 test=(ccache python3
-      xvfb xauth appstream desktop-file-utils man-db
+      xvfb xauth x11-utils appstream desktop-file-utils man-db
       dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 ser2net fonts-noto-mono
       fonts-dejavu-core)
 fuzz=(clang libclang-rt-14-dev)

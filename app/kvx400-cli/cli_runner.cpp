@@ -22,6 +22,7 @@
 #include "link/link.h"
 #include "link/serial_devices.h"
 #include "net/device_port.h"
+#include "net/qt_tcp_stream.h"
 #include "wire/move_payloads.h"
 #include "wire/preset_line.h"
 #include "wire/status_decode.h"
@@ -157,7 +158,7 @@ public:
 private:
     const CliOptions& options_;
     QTextStream& err_;
-    DevicePort port_;
+    DevicePort port_{MakeQtTcpStream};  // the tool links Qt Network itself
     Link link_;
 };
 

@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     }
     window.SetGeometryStore(geometry.get());
     window.SetDeviceStore(geometry.get());
-    window.PortDevices().SetWatch(std::make_unique<kvx::SerialDeviceWatch>());
+    window.PortDevices().SetWatch([] { return std::make_unique<kvx::SerialDeviceWatch>(); });
     shown = &window;
     window.Shared().ProcedureBoundMs = line.procedureBoundMs;
     window.show();

@@ -4,15 +4,11 @@
 
 #include <array>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 namespace kvx {
 
 using namespace telnet;
 
-DevicePort::DevicePort(QObject* parent) : QtSerialPort(parent) {
+DevicePort::DevicePort(TcpStreamMaker streams, QObject* parent) : QtSerialPort(parent), streams_(streams) {
     connectTimeout_.setSingleShot(true);
     connectTimeout_.setInterval(kConnectTimeoutMs);
     connect(&connectTimeout_, &QTimer::timeout, this, [this] {
@@ -22,13 +18,6 @@ DevicePort::DevicePort(QObject* parent) : QtSerialPort(parent) {
                  ? QStringLiteral("no connection to %1 within %2 s").arg(endpoint_.HostPort(), seconds)
                  : QStringLiteral("%1 gave no COM port (RFC 2217) answer within %2 s").arg(endpoint_.HostPort(), seconds));
     });
-    connect(&socket_, &QTcpSocket::connected, this, &DevicePort::OnConnected);
-    connect(&socket_, &QTcpSocket::readyRead, this, &DevicePort::OnReadyRead);
-    connect(&socket_, &QTcpSocket::errorOccurred, this, &DevicePort::OnSocketError);
-    connect(&socket_, &QTcpSocket::disconnected, this,
-            [this] { OnSocketError(QAbstractSocket::RemoteHostClosedError); });
-    // What the socket holds before we take it; we take all of it on every notification.
-    socket_.setReadBufferSize(qint64(ReceiveBuffer::kCapacity));
 }
 
 DevicePort::~DevicePort() { Close(); }
@@ -60,10 +49,23 @@ QCoro::Task<bool> DevicePort::OpenAsync(const QString& device, qint32 baud) {
     }
     endpoint_ = *endpoint;
     baud_ = baud;
+    if (!socket_) {
+        TcpStream::Handlers handlers;
+        handlers.connected = [this] { OnConnected(); };
+        handlers.readyRead = [this] { OnReadyRead(); };
+        handlers.failed = [this](TcpStream::Error e, const QString& text) { OnSocketError(e, text); };
+        // What the connection holds before we take it; we take all of it on every notification.
+        socket_ = streams_(std::move(handlers), qint64(ReceiveBuffer::kCapacity), &error_);
+        if (!socket_) {
+            failure_ = OpenFailure::Other;
+            qCWarning(lcNet) << "open" << endpoint_.HostPort() << "failed:" << error_;
+            co_return false;
+        }
+    }
     ClearReceived();
     phase_ = Phase::Connecting;
     connectTimeout_.start();
-    socket_.connectToHost(endpoint_.host, endpoint_.port);
+    socket_->Connect(endpoint_.host, endpoint_.port);
     // The socket may have given up at once (a malformed address).
     const bool pending = phase_ == Phase::Connecting;
     if (!pending) co_return phase_ == Phase::Open;
@@ -84,7 +86,7 @@ void DevicePort::Write(std::span<const std::uint8_t> bytes) {
         SendTelnet();
         return;
     }
-    socket_.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    socket_->Write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
 void DevicePort::Close() {
@@ -93,7 +95,7 @@ void DevicePort::Close() {
     const bool opening = phase_ != Phase::Open;
     phase_ = Phase::Closed;
     connectTimeout_.stop();
-    socket_.abort();
+    if (socket_) socket_->Abort();
     telnet_.reset();
     if (!opening) return;
     failure_ = OpenFailure::Other;
@@ -109,12 +111,7 @@ void DevicePort::OnConnected() {
     if (phase_ != Phase::Connecting) return;
     // Every frame goes out at once; and data unacknowledged for long means the
     // network is gone, which the kernel would otherwise take a quarter hour to say.
-    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-#ifdef TCP_USER_TIMEOUT
-    const unsigned int unacked = kUnackedLimitMs;
-    ::setsockopt(int(socket_.socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &unacked, sizeof unacked);
-#endif
+    socket_->TuneForLine(kUnackedLimitMs);
     if (endpoint_.kind == NetworkEndpoint::Kind::Raw) {
         FinishOpen();
         return;
@@ -135,14 +132,14 @@ void DevicePort::OnReadyRead() {
     ReceiveFrom([this](std::span<std::uint8_t> space) -> std::size_t {
         if (phase_ == Phase::Closed) return 0;
         if (!telnet_) {
-            const qint64 n = socket_.read(reinterpret_cast<char*>(space.data()), qint64(space.size()));
+            const qint64 n = socket_->Read(reinterpret_cast<char*>(space.data()), qint64(space.size()));
             return n > 0 ? std::size_t(n) : 0;
         }
         // Negotiation yields no data: read on until some comes or nothing is left.
         std::array<std::uint8_t, 1024> raw;
         std::size_t produced = 0;
         while (produced == 0 && telnet_) {
-            const qint64 n = socket_.read(reinterpret_cast<char*>(raw.data()),
+            const qint64 n = socket_->Read(reinterpret_cast<char*>(raw.data()),
                                           qint64(std::min(raw.size(), space.size())));
             if (n <= 0) break;
             produced = telnet_->Feed({raw.data(), std::size_t(n)}, space.data());
@@ -193,26 +190,26 @@ void DevicePort::OnComPort(std::span<const std::uint8_t> body) {
 void DevicePort::SendTelnet() {
     if (!telnet_ || telnet_->Output().empty()) return;
     const auto& out = telnet_->Output();
-    socket_.write(reinterpret_cast<const char*>(out.data()), qint64(out.size()));
+    socket_->Write(reinterpret_cast<const char*>(out.data()), qint64(out.size()));
     telnet_->ClearOutput();
 }
 
-void DevicePort::OnSocketError(QAbstractSocket::SocketError error) {
+void DevicePort::OnSocketError(TcpStream::Error error, const QString& text) {
     if (phase_ == Phase::Closed) return;
     const QString where = endpoint_.HostPort();
     QString reason;
     switch (error) {
-    case QAbstractSocket::RemoteHostClosedError:
+    case TcpStream::Error::Closed:
         reason = QStringLiteral("%1 closed the connection").arg(where);
         break;
-    case QAbstractSocket::ConnectionRefusedError:
+    case TcpStream::Error::Refused:
         reason = QStringLiteral("%1 refused the connection: nothing serves that port").arg(where);
         break;
-    case QAbstractSocket::HostNotFoundError:
+    case TcpStream::Error::HostNotFound:
         reason = QStringLiteral("host %1 not found").arg(endpoint_.host);
         break;
-    default:
-        reason = QStringLiteral("%1: %2").arg(where, socket_.errorString());
+    case TcpStream::Error::Other:
+        reason = QStringLiteral("%1: %2").arg(where, text);
         break;
     }
     Fail(OpenFailure::Unreachable, reason);
@@ -230,7 +227,7 @@ void DevicePort::Fail(OpenFailure failure, const QString& reason) {
     const bool wasOpen = phase_ == Phase::Open;
     phase_ = Phase::Closed;
     connectTimeout_.stop();
-    socket_.abort();
+    if (socket_) socket_->Abort();
     telnet_.reset();
     error_ = reason;
     if (!wasOpen) {

@@ -2,7 +2,8 @@
 // The program's port: a local serial device through QtSerialPort, or a unit
 // behind a serial device server (tcp://HOST:PORT, rfc2217://HOST:PORT; see
 // link/network_endpoint.h) through a QTcpSocket. The link sees the same port
-// either way.
+// either way. The connection comes from a TcpStreamMaker (net/tcp_stream.h):
+// by default the network module, loaded only when a network endpoint is opened.
 //
 // A network endpoint opens only with OpenAsync(): connecting, and for RFC 2217
 // setting the remote port to the baud rate and 8N1 without flow control, runs
@@ -13,17 +14,19 @@
 // too, not only a peer that closes.
 //
 //   DevicePort port;                       // in place of QtSerialPort
+//   DevicePort port(MakeQtTcpStream);      // a program that links Qt Network
 //   const bool open = co_await port.OpenAsync("rfc2217://10.0.0.5:2000", 19200);
 
-#include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #include "codec/telnet.h"
 #include "link/network_endpoint.h"
 #include "link/qt_serial_port.h"
 #include "link/trigger.h"
+#include "net/tcp_stream.h"
 
 namespace kvx {
 
@@ -33,7 +36,7 @@ public:
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kUnackedLimitMs = 10000;
 
-    explicit DevicePort(QObject* parent = nullptr);
+    explicit DevicePort(TcpStreamMaker streams = LoadedTcpStream, QObject* parent = nullptr);
     ~DevicePort() override;
 
     // Local devices only: a network endpoint would block the window while it connects.
@@ -53,13 +56,13 @@ private:
     enum class Phase { Closed, Connecting, Negotiating, Open };
     void OnConnected();
     void OnReadyRead();
-    void OnSocketError(QAbstractSocket::SocketError error);
+    void OnSocketError(TcpStream::Error error, const QString& text);
     void OnComPort(std::span<const std::uint8_t> body);
     void SendTelnet();
     void FinishOpen();
     void Fail(OpenFailure failure, const QString& reason);
 
-    QTcpSocket socket_;
+    TcpStreamMaker streams_;
     QTimer connectTimeout_;
     Trigger opened_;
     std::optional<telnet::TelnetSession> telnet_;
@@ -72,6 +75,8 @@ private:
     int opening_ = 0;  // counts the opens, so a late loss report of an earlier one is dropped
     OpenFailure failure_ = OpenFailure::None;
     QString error_;
+    // Made on the first network endpoint; last, so that it goes first.
+    std::unique_ptr<TcpStream> socket_;
 };
 
 }  // namespace kvx

@@ -1,10 +1,11 @@
 #include "sim/sim_options.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 
 #include <algorithm>
 #include <optional>
+
+#include <arpa/inet.h>
 
 namespace kvx::sim {
 
@@ -129,6 +130,14 @@ bool ReadAddresses(const QCommandLineParser& p, std::vector<std::uint8_t>* out, 
     *out = addresses;
     return true;
 }
+// An IPv4 or IPv6 address (with its scope, fe80::1%eth0), as the TCP host
+// listens on; no name to look up.
+bool IsIpAddress(const QString& text) {
+    const QByteArray ip = text.section(QLatin1Char('%'), 0, 0).toLatin1();
+    unsigned char buffer[16];
+    if (!text.contains(QLatin1Char(':'))) return !text.contains(QLatin1Char('%')) && ::inet_pton(AF_INET, ip.constData(), buffer) == 1;
+    return ::inet_pton(AF_INET6, ip.constData(), buffer) == 1;
+}
 bool ReadListen(const QCommandLineParser& p, SimListen* out, QString* error) {
     const QString name = QStringLiteral("listen");
     if (!p.isSet(name)) return true;
@@ -146,8 +155,7 @@ bool ReadListen(const QCommandLineParser& p, SimListen* out, QString* error) {
     QString host = colon < 0 ? QString() : rest.left(colon);
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) host = host.mid(1, host.size() - 2);
     const auto port = colon < 0 ? std::nullopt : ParseInteger(rest.mid(colon + 1), 0, 65535);
-    QHostAddress address;
-    const bool hostGood = host == QLatin1String("localhost") || host == QLatin1String("*") || address.setAddress(host);
+    const bool hostGood = host == QLatin1String("localhost") || host == QLatin1String("*") || IsIpAddress(host);
     if (!port || !hostGood) {
         *error = RangeError(name, text,
                             QStringLiteral("[tcp://|rfc2217://]ADDRESS:PORT with ADDRESS an IP address, localhost "

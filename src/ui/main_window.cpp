@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPixmap>
 #include <QLabel>
 #include <QMenuBar>
@@ -33,18 +32,6 @@
 #include "widgets/row_table_accessible.h"
 
 namespace kvx {
-
-// Read as PNG by Qt's own reader, without looking for the format: otherwise the
-// reader asks every image plugin first (the SVG one among them), loading each.
-QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : kProgramIconSizes) {
-        QImageReader reader(QStringLiteral(":/icons/%1/kvx400.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
-}
 
 MainWindow::MainWindow(SerialPort& port, DeviceMap& devices, Messages& messages, QString settingsPath,
                        QWidget* parent)

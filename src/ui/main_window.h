@@ -15,6 +15,7 @@
 #include "ui/features.h"
 #include "ui/page_sections.h"
 #include "ui/port_devices_menu.h"
+#include "ui/program_icon.h"
 
 class QAction;
 class QLabel;
@@ -29,11 +30,6 @@ class UnitFiles;
 
 class Messages;
 class SerialPort;
-
-// The program's icon, from the PNGs compiled in (rendered from its SVG at build
-// time, so that no SVG renderer is needed to show it).
-inline constexpr std::array<int, 8> kProgramIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
-QIcon ProgramIcon();
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

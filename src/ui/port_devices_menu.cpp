@@ -24,11 +24,23 @@ QString Details(const SerialDevice& d) {
 
 PortDevicesMenu::PortDevicesMenu(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu) {
     first_ = menu_->addAction(QString());
+    // Listed before the menu shows, so that it opens with the devices in it.
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        opened_ = true;
+        if (make_ && !watch_) StartWatch();
+    });
     Fill();
 }
 
-void PortDevicesMenu::SetWatch(std::unique_ptr<SerialDeviceWatch> watch) {
-    watch_ = std::move(watch);
+void PortDevicesMenu::SetWatch(WatchMaker make) {
+    watch_.reset();
+    make_ = std::move(make);
+    if (opened_ && make_) StartWatch();
+    else Fill();
+}
+
+void PortDevicesMenu::StartWatch() {
+    watch_ = make_();
     if (watch_) connect(watch_.get(), &SerialDeviceWatch::changed, this, &PortDevicesMenu::Fill);
     Fill();
 }

@@ -42,11 +42,37 @@ if grep -q "online .* ms after Start" err; then echo "ok: installed kvx400 --sim
   echo "FAIL: installed kvx400 --simulate did not go online" >&2; cat err >&2; fail=1; fi
 # Its window icon is made of the PNGs: the SVG icon engine was not loaded to
 # start it. (Where Qt's SVG module is installed, Qt's own image reader loads its
-# image plugin while it looks for the format of the menu bar's built-in icons.)
+# image plugin while it looks for the format of the style's built-in icons of
+# the menu bar and the Stop button.)
 if [ -r "/proc/$app/maps" ] && grep -q "libQt6Core" "/proc/$app/maps"; then
   if grep -q "iconengines/libqsvgicon" "/proc/$app/maps"; then
     echo "FAIL: the SVG icon engine is loaded" >&2; fail=1
   else echo "ok: no SVG icon engine loaded"; fi
 else echo "FAIL: cannot read the program's mappings" >&2; fail=1; fi
+# On its local line it has not loaded Qt Network: that comes with its network module.
+if grep -q "libQt6Network" "/proc/$app/maps" 2>/dev/null; then echo "FAIL: Qt Network loaded on a local line" >&2; fail=1
+else echo "ok: no Qt Network on a local line"; fi
 [ -e "$elsewhere/KVX400.BIN" ] && echo "ok: settings file in the working folder" || { echo "FAIL: no KVX400.BIN" >&2; fail=1; }
+kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=""
+
+# On a network endpoint (the installed virtual unit on TCP) it loads the
+# installed network module and goes online through it.
+module=$(find "$prefix" -name kvx400-network.so)
+if [ -n "$module" ]; then echo "ok: ${module#"$prefix"/}"; else echo "FAIL: kvx400-network.so not installed" >&2; fail=1; fi
+"$prefix/bin/kvx400-sim" --listen 127.0.0.1:0 >sim.out 2>sim.err &
+sim=$!
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; kill "$sim" 2>/dev/null; rm -rf "$prefix" "$elsewhere"' EXIT
+for _ in $(seq 1 50); do [ -s sim.out ] && break; sleep 0.1; done
+endpoint=$(head -n1 sim.out)
+QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$elsewhere/config2" QT_LOGGING_RULES="kvx.status.info=true" \
+  "$prefix/bin/kvx400" --device "COM1=$endpoint" --connect >out2 2>err2 &
+app=$!
+for _ in $(seq 1 100); do
+  grep -q "online .* ms after Start" err2 && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if grep -q "online .* ms after Start" err2 && grep -q "$module" "/proc/$app/maps"; then
+  echo "ok: installed kvx400 went online on $endpoint through its network module"
+else echo "FAIL: installed kvx400 did not go online on '$endpoint' through $module" >&2; cat sim.err err2 >&2; fail=1; fi
 exit $fail

@@ -17,6 +17,7 @@
 
 #include "link/link.h"
 #include "net/device_port.h"
+#include "net/qt_tcp_stream.h"
 #include "sim/pty_host.h"
 
 namespace kvx::test {
@@ -65,7 +66,7 @@ public:
     sim::PtyHost host;
     bool started = false;
     bool opened = false;
-    DevicePort port;
+    DevicePort port{MakeQtTcpStream};
     Link link;
 };
 

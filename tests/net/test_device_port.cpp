@@ -14,6 +14,7 @@
 #include "codec/telnet.h"
 #include "link/link.h"
 #include "net/device_port.h"
+#include "net/qt_tcp_stream.h"
 #include "sim/pty_host.h"
 #include "sim/tcp_host.h"
 #include "support/hex.h"
@@ -99,7 +100,7 @@ private slots:
         QFETCH(int, baud);
         Host host(mode);
         QVERIFY(host.listening);
-        DevicePort port;
+        DevicePort port(MakeQtTcpStream);
         Link link(port);
         QVERIFY(OpenWithin(port, host.tcp.Endpoint(), baud, 3000));
         QVERIFY(port.IsOpen());
@@ -147,7 +148,7 @@ private slots:
                                : kind == "refuses" ? refuses.Endpoint()
                                : kind == "1200"    ? slow.Endpoint()
                                                    : QStringLiteral("tcp://127.0.0.1");
-        DevicePort port;
+        DevicePort port(MakeQtTcpStream);
         port.SetConnectTimeout(300);
         std::optional<bool> result;
         QElapsedTimer clock;
@@ -164,7 +165,7 @@ private slots:
     // Start pressed again, or the window closing: the connect ends now.
     void closeEndsAnOpenInProgress() {
         Host raw(Mode::Raw);
-        DevicePort port;
+        DevicePort port(MakeQtTcpStream);
         std::optional<bool> result;
         BeginOpen(port, QStringLiteral("rfc2217://127.0.0.1:%1").arg(raw.tcp.Port()), 9600, result);
         QVERIFY(QTest::qWaitFor([&] { return raw.tcp.Connections() == 1; }, 2000));
@@ -186,7 +187,7 @@ private slots:
     void droppedConnectionIsAFailedDevice() {
         QFETCH(Mode, mode);
         Host host(mode);
-        DevicePort port;
+        DevicePort port(MakeQtTcpStream);
         Link link(port);
         QVERIFY(OpenWithin(port, host.tcp.Endpoint(), 9600, 3000));
         link.StartPolling();
@@ -209,7 +210,7 @@ private slots:
         QString error;
         auto pty = sim::StartSimulation({}, &error);
         QVERIFY2(pty, qPrintable(error));
-        DevicePort port;
+        DevicePort port(MakeQtTcpStream);
         std::optional<bool> result;
         BeginOpen(port, pty->SlavePath(), 9600, result);
         QVERIFY(result.has_value() && *result);
@@ -222,6 +223,27 @@ private slots:
         QVERIFY(!port.Open(host.tcp.Endpoint(), 9600));
         QVERIFY(port.ErrorString().contains("opens only in the background"));
         QCOMPARE(host.tcp.Connections(), 0);
+    }
+
+    // By default the connection comes from the network module beside the
+    // program; a program without it (this test's folder has none) says so, and
+    // its local devices still open.
+    void withoutTheNetworkModule() {
+        Host host(Mode::Raw);
+        DevicePort port;
+        std::optional<bool> result;
+        BeginOpen(port, host.tcp.Endpoint(), 9600, result);
+        QVERIFY(result.has_value() && !*result);
+        QCOMPARE(port.LastOpenFailure(), OpenFailure::Other);
+        QVERIFY2(port.ErrorString().startsWith("network endpoints need the program's network module"),
+                 qPrintable(port.ErrorString()));
+        QVERIFY(port.ErrorString().contains("kvx400-network.so"));
+        QCOMPARE(host.tcp.Connections(), 0);
+        QString error;
+        auto pty = sim::StartSimulation({}, &error);
+        QVERIFY2(pty, qPrintable(error));
+        BeginOpen(port, pty->SlavePath(), 9600, result);
+        QVERIFY(result.has_value() && *result);
     }
 };
 

@@ -80,10 +80,15 @@ struct RigBase {
     // A menu item chosen with the mouse: the menu pops up, the item is clicked.
     bool ClickMenu(const char* menu, const char* item) const {
         auto* m = main_->findChild<QMenu*>(QString::fromLatin1(menu));
-        auto* a = main_->findChild<QAction*>(QString::fromLatin1(item));
-        if (!m || !a) return false;
+        if (!m) return false;
         m->popup(main_->geometry().topLeft());
         if (!QTest::qWaitForWindowExposed(m)) return false;
+        // Looked for in the open menu: some items are made as it opens.
+        auto* a = main_->findChild<QAction*>(QString::fromLatin1(item));
+        if (!a) {
+            m->close();
+            return false;
+        }
         QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
         return !m->isVisible();
     }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "net/device_port.h"
+#include "net/qt_tcp_stream.h"
 #include "sim/pty_host.h"
 #include "support/rig_base.h"
 #include "support/sent_frames.h"
@@ -54,7 +55,7 @@ struct WindowRig : RigBase {
     }
 
     std::unique_ptr<sim::PtyHost> host;
-    DevicePort port;
+    DevicePort port{MakeQtTcpStream};
     std::unique_ptr<MainWindow> window;
 
 protected:

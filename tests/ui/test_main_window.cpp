@@ -216,6 +216,12 @@ private slots:
             QCOMPARE(image.size(), QSize(size, size));
             QVERIFY(image.pixelColor(size / 2, size / 2).alpha() > 0);  // drawn, not blank
         }
+        // Between two sizes it is drawn down from the larger; never beyond the largest.
+        const QImage between = w.window.windowIcon().pixmap(QSize(40, 40), 1.0).toImage();
+        QCOMPARE(between.size(), QSize(40, 40));
+        QVERIFY(between.pixelColor(20, 20).alpha() > 0);
+        QCOMPARE(w.window.windowIcon().pixmap(QSize(600, 600), 1.0).size(), QSize(256, 256));
+        QCOMPARE(w.window.windowIcon().actualSize(QSize(600, 600)), QSize(256, 256));
         QCOMPARE(w.window.findChild<QMenu*>("MenuHelp")->title(), QString("Help"));
         w.Action("MenuAbout")->trigger();
         auto* box = w.window.findChild<QMessageBox*>("AboutBox");
@@ -224,6 +230,8 @@ private slots:
         QVERIFY(box->text().startsWith("kvx400 " KVX_VERSION "\n"));
         QVERIFY(box->text().contains(QString::fromLatin1(qVersion())));
         QVERIFY(box->text().contains("Licence: " KVX_LICENSE));
+        QCOMPARE(box->iconPixmap().size(), QSize(64, 64));
+        QVERIFY(box->iconPixmap().toImage().pixelColor(32, 32).alpha() > 0);
         box->close();
     }
 

@@ -28,6 +28,7 @@ struct Adapters {
     QString ById() const { return dir.filePath(QStringLiteral("serial/by-id")); }
     QString Link(const QString& name) const { return ById() + QLatin1Char('/') + name; }
     QStringList nodes;  // what the system lists
+    mutable int looks = 0;  // times it was listed
     void Plug(const QString& link, const QString& node) {
         QVERIFY(QDir().mkpath(ById()));
         QString target = node;
@@ -46,6 +47,7 @@ struct Adapters {
     std::unique_ptr<SerialDeviceWatch> Watch() const {
         return std::make_unique<SerialDeviceWatch>(
             [this] {
+                ++looks;
                 std::vector<SerialDevice> ports;
                 for (const QString& n : nodes) {
                     SerialDevice d;
@@ -69,6 +71,17 @@ QStringList Items(const RigBase& rig) {
     return out;
 }
 
+// The Port menu opened with the mouse's hand and shut again with Escape; its
+// items as they were while it was open.
+QStringList OpenPortMenu(const RigBase& rig) {
+    auto* menu = rig.Main().findChild<QMenu*>(QStringLiteral("MenuPort"));
+    menu->popup(rig.Main().geometry().topLeft());
+    if (!QTest::qWaitForWindowExposed(menu)) return {"not shown"};
+    const QStringList items = Items(rig);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    return menu->isVisible() ? QStringList{"not shut"} : items;
+}
+
 QAction* Action(const RigBase& rig, const char* name) { return rig.Main().findChild<QAction*>(QString::fromLatin1(name)); }
 
 QByteArray FileBytes(const QString& path) {
@@ -88,8 +101,15 @@ private slots:
         QCOMPARE(Items(rig), QStringList{"MenuNoDevices No serial devices found"});
         QVERIFY(!Action(rig, "MenuNoDevices")->isEnabled());
         Adapters adapters;
-        rig.Main().PortDevices().SetWatch(adapters.Watch());
+        rig.Main().PortDevices().SetWatch([&adapters] { return adapters.Watch(); });
         adapters.Plug("usb-FTDI_FT232R_B2-if00-port0", "ttyUSB0");
+        // Nothing is listed while the menu has not been open; it opens listed.
+        QTest::qWait(2 * SerialDeviceWatch::kSettleMs);
+        QCOMPARE(adapters.looks, 0);
+        QCOMPARE(OpenPortMenu(rig),
+                 QStringList{"MenuDevice(0) usb-FTDI_FT232R_B2-if00-port0  FT232R USB UART  0403:6001"});
+        QCOMPARE(adapters.looks, 1);
+        // From then on it follows the adapters, shut or open.
         adapters.Plug("usb-FTDI_FT232R_A1-if00-port0", "ttyUSB1");
         QTRY_COMPARE_WITH_TIMEOUT(Items(rig),
                                   (QStringList{"MenuDevice(0) usb-FTDI_FT232R_A1-if00-port0  FT232R USB UART  0403:6001",
@@ -123,7 +143,7 @@ private slots:
             FakeLineRig rig(FakeLine::AsStarted);
             QSettings settings(store, QSettings::IniFormat);
             rig.Main().SetDeviceStore(&settings);
-            rig.Main().PortDevices().SetWatch(adapters.Watch());
+            rig.Main().PortDevices().SetWatch([&adapters] { return adapters.Watch(); });
             QVERIFY(rig.ClickMenu("MenuPort", "MenuCOM(3)"));
             QCOMPARE(Items(rig).filter("*"), QStringList{});
             QVERIFY(rig.ClickMenu("MenuPort", "MenuDevice(0)"));
@@ -154,7 +174,7 @@ private slots:
         QVERIFY(rig.host);
         Adapters adapters;
         adapters.Plug("usb-Virtual_Unit_0001-if00-port0", rig.host->SlavePath());
-        rig.Main().PortDevices().SetWatch(adapters.Watch());
+        rig.Main().PortDevices().SetWatch([&adapters] { return adapters.Watch(); });
         QVERIFY(rig.ClickMenu("MenuPort", "MenuDevice(0)"));
         const QString link = adapters.Link("usb-Virtual_Unit_0001-if00-port0");
         QCOMPARE(rig.Main().Devices().DeviceFor(1), link);
