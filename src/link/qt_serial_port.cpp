@@ -95,6 +95,10 @@ bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
 void QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
     if (!port_.isOpen()) return;
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // Out now, without blocking: otherwise QSerialPort turns on a write notifier
+    // and writes on the next turn of the event loop, which for every frame costs
+    // one more pass through the loop and two changes of the watched descriptors.
+    // What the device does not take at once still goes the notifier's way.
     port_.flush();
 }
 
