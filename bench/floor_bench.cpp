@@ -323,6 +323,15 @@ int main(int argc, char* argv[]) {
         programs.push_back(before);
         isBare.push_back(false);
     }
+    // Qt's floor: the same polling through QSerialPort and Qt's event loop alone
+    // (bench/qt_poller, built beside the bare poller), which takes the bare
+    // poller's arguments.
+    const QString qtPoller = QFileInfo(bare).dir().filePath(QStringLiteral("qt_poller"));
+    const bool withQt = QFileInfo(qtPoller).isExecutable();
+    if (withQt) {
+        programs.push_back(qtPoller);
+        isBare.push_back(true);
+    }
     // FLOOR_BENCH_ROUNDS=R repeats each side-by-side run (the machine's own noise
     // moves a single figure by a third); FLOOR_BENCH_CPU=N runs every program
     // measured on that one CPU, so none wakes on a core the others do not get.
@@ -341,9 +350,14 @@ int main(int argc, char* argv[]) {
             std::printf("  kvx400          %6.3f %%  (%5.0f/s)\n", c[0].percent, c[0].wakeUpsPerS);
             std::printf("  %s     %6.3f %%  (%5.0f/s)   kvx400 / it: %.2fx\n", noise ? "bare reader" : "bare poller",
                         c[1].percent, c[1].wakeUpsPerS, c[0].percent / c[1].percent);
-            if (c.size() > 2)
+            if (!before.isEmpty())
                 std::printf("  earlier kvx400  %6.3f %%  (%5.0f/s)   / bare: %.2fx\n", c[2].percent, c[2].wakeUpsPerS,
                             c[2].percent / c[1].percent);
+            if (withQt) {
+                const Cpu& q = c.back();
+                std::printf("  Qt poller       %6.3f %%  (%5.0f/s)   / bare: %.2fx; kvx400 / it: %.2fx\n", q.percent,
+                            q.wakeUpsPerS, q.percent / c[1].percent, c[0].percent / q.percent);
+            }
             ratios.push_back(c[0].percent / c[1].percent);
         }
         if (rounds > 1) {
