@@ -8,7 +8,8 @@
 //     (a frame goes out every 100 ms tick, whatever became of the reply before
 //     it; a wait that never ends while holding the link would stop them); a
 //     silence is counted as it passes the second, not only when a frame ends it,
-//   - resident memory once online, 30 s later and at the end,
+//   - resident memory once online, 30 s later and at the end: growth beyond
+//     what the capture history may hold of the frames since is a leak,
 //   - CPU as a share of one core, and the poll rate at the unit.
 //   soak <path-to-kvx400> [--minutes M] [--fault-share PERCENT] [--seed N]
 // (defaults: 10 minutes, 5 %, seed 1). Exit status 1 when a check fails.
@@ -34,7 +35,14 @@ namespace {
 struct Sample {
     double atS = 0;
     long rssKb = 0;
+    long frames = 0;  // requests on the line so far
 };
+
+// The capture history keeps the last 100,000 frames, requests and replies, at
+// about 40 bytes each (bench/long_run: 3.70 MB for 100,000): memory that grows
+// by design until it is full, which an hour at 10 polls a second is not.
+constexpr long kHistoryFrames = 100000;
+constexpr long kHistoryBytesPerFrame = 40;
 
 // Frames the program sends, as the unit's side of the line sees them.
 struct LineWatch {
@@ -149,7 +157,7 @@ int main(int argc, char* argv[]) {
     const qint64 measureStart = wall.elapsed();
     const long framesStart = line.frames;
     const long pollsStart = line.polls;
-    std::vector<Sample> samples{{0, bench::StatusKb(pid, "VmRSS")}};
+    std::vector<Sample> samples{{0, bench::StatusKb(pid, "VmRSS"), line.frames}};
     // A silence is seen while it lasts, whether or not a frame ever ends it.
     QTimer silence;
     silence.setInterval(100);
@@ -159,7 +167,7 @@ int main(int argc, char* argv[]) {
     QTimer sampler;
     sampler.setInterval(10000);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        samples.push_back({double(wall.elapsed() - measureStart) / 1000.0, bench::StatusKb(pid, "VmRSS")});
+        samples.push_back({double(wall.elapsed() - measureStart) / 1000.0, bench::StatusKb(pid, "VmRSS"), line.frames});
     });
     sampler.start();
     QTimer::singleShot(int(minutes * 60000), &loop, &QEventLoop::quit);
@@ -180,9 +188,15 @@ int main(int argc, char* argv[]) {
         proc.waitForFinished();
     }
 
-    long rss30 = samples.front().rssKb;
+    long rss30 = samples.front().rssKb, frames30 = samples.front().frames;
     for (const Sample& s : samples)
-        if (s.atS <= 30.5) rss30 = s.rssKb;
+        if (s.atS <= 30.5) {
+            rss30 = s.rssKb;
+            frames30 = s.frames;
+        }
+    // What the history may have taken since then: each request and its reply.
+    const long historyKb =
+        std::min(2 * (line.frames - frames30), kHistoryFrames) * kHistoryBytesPerFrame / 1024;
     long rssMax = 0;
     for (const Sample& s : samples) rssMax = std::max(rssMax, s.rssKb);
     const long faults = [&] {
@@ -211,10 +225,12 @@ int main(int argc, char* argv[]) {
     std::printf("resident memory: %ld kB online, %ld kB 30 s later, %ld kB at the end (%+ld kB since 30 s, "
                 "%+ld kB since online), highest sample %ld kB\n",
                 samples.front().rssKb, rss30, rssEnd, rssEnd - rss30, rssEnd - samples.front().rssKb, rssMax);
+    std::printf("capture history's share of that, at most: %ld kB; growth beyond it: %+ld kB (bound 1024 kB)\n",
+                historyKb, rssEnd - rss30 - historyKb);
     std::printf("CPU: %.2f %% of one core\n", measuredS > 0 ? 100.0 * cpu / measuredS : 0.0);
 
     const bool ok = running && startToOnlineMs >= 0 && startToOnlineMs <= startupBoundMs && line.stalls == 0 &&
-                    rssEnd - rss30 < 1024;
+                    rssEnd - rss30 - historyKb < 1024;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }
