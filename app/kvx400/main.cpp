@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QtPlugin>
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,10 @@
 #include "ui/main_window.h"
 #include "ui/window_fit.h"
 #include "widgets/messages.h"
+#include "widgets/png_reader.h"
+
+// PNG files (the style's frames and icons) read without loading every image plugin.
+Q_IMPORT_PLUGIN(KvxPngReaderPlugin)
 
 namespace {
 

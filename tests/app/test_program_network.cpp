@@ -1,5 +1,6 @@
-// kvx400 as a process and Qt Network: on a local line (its virtual unit over a
-// pseudo-terminal) the program goes online without Qt Network in the process;
+// kvx400 as a process and the libraries it loads: on a local line (its virtual
+// unit over a pseudo-terminal) the program goes online without Qt Network or
+// Qt's image plugins in the process;
 // on a network endpoint (raw TCP and RFC 2217, against the virtual unit's TCP
 // host) it loads its network module from where it was built and goes online
 // through it.
@@ -60,6 +61,10 @@ private slots:
         QVERIFY(maps.contains("libQt6Core"));  // the maps were read
         QVERIFY2(!maps.contains("libQt6Network"), "Qt Network is loaded on a local line");
         QVERIFY(!maps.contains("kvx400-network"));
+        // Nor, with the window drawn, Qt's image plugins (the SVG one brings its
+        // library): the icons on show are drawn or read without asking them.
+        QVERIFY2(!maps.contains("/imageformats/"), "image plugins loaded");
+        QVERIFY(!maps.contains("libQt6Svg"));
     }
 
     void networkEndpointLoadsTheModule_data() {
