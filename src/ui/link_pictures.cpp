@@ -74,4 +74,13 @@ private:
 QIcon LinkGoodIcon() { return QIcon(new DrawnIcon(true)); }
 QIcon LinkErrorIcon() { return QIcon(new DrawnIcon(false)); }
 
+QString LinkStateText(const QString& lostReason, bool waitingForDevice, LinkPicture picture) {
+    if (!lostReason.isEmpty() && waitingForDevice)
+        return QStringLiteral("Link lost: %1. Waiting for the device to start again.").arg(lostReason);
+    if (!lostReason.isEmpty()) return QStringLiteral("Link lost: %1. Press Start to reconnect.").arg(lostReason);
+    if (picture == LinkPicture::Good) return QStringLiteral("Link good.");
+    if (picture == LinkPicture::Error) return QStringLiteral("Link error.");
+    return {};
+}
+
 }  // namespace kvx

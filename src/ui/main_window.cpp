@@ -1,17 +1,13 @@
 #include "ui/main_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPixmap>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -20,7 +16,6 @@
 
 #include <utility>
 
-#include "codec/byte_utils.h"
 #include "ui/link_pictures.h"
 #include "ui/unit_files.h"
 #include "ui/ui_log.h"
@@ -268,16 +263,8 @@ void MainWindow::ShowLinkPicture(LinkPicture picture) {
 
 // The description keeps the tooltip and adds the state of the link.
 void MainWindow::UpdateStartDescription() {
-    QString state;
-    if (!lostReason_.isEmpty() && features_ && features_->Reconnect().Waiting()) {
-        state = QStringLiteral("Link lost: %1. Waiting for the device to start again.").arg(lostReason_);
-    } else if (!lostReason_.isEmpty()) {
-        state = QStringLiteral("Link lost: %1. Press Start to reconnect.").arg(lostReason_);
-    } else if (picture_ == LinkPicture::Good) {
-        state = QStringLiteral("Link good.");
-    } else if (picture_ == LinkPicture::Error) {
-        state = QStringLiteral("Link error.");
-    }
+    const QString state =
+        LinkStateText(lostReason_, features_ && features_->Reconnect().Waiting(), picture_);
     const QString tip = startBut_->toolTip();
     startBut_->setAccessibleDescription(state.isEmpty() ? tip : tip + QStringLiteral(". ") + state);
 }

@@ -4,47 +4,23 @@
 // on a network endpoint (raw TCP and RFC 2217, against the virtual unit's TCP
 // host) it loads its network module from where it was built and goes online
 // through it.
-#include <QFile>
 #include <QHostAddress>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "sim/tcp_host.h"
+#include "support/program_process.h"
 
 using namespace kvx;
 
 namespace {
 
-struct Program {
-    QTemporaryDir dir;
-    QProcess process;
-    QString err;
-
-    explicit Program(const QStringList& args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", dir.path());
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("QT_LOGGING_RULES", "kvx.status.info=true");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        QObject::connect(&process, &QProcess::readyReadStandardError,
-                         [this] { err += QString::fromLocal8Bit(process.readAllStandardError()); });
-        process.start(QStringLiteral(KVX400_BINARY), args);
-    }
-    ~Program() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool Online() const { return err.contains(QRegularExpression("online \\d+ ms after Start")); }
-    // The files mapped into the process now.
-    QString Maps() const {
-        QFile f(QStringLiteral("/proc/%1/maps").arg(process.processId()));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
-    }
+// The program on the offscreen platform, its home in its own folder.
+struct Program : test::ProgramProcess {
+    explicit Program(const QStringList& args)
+        : ProgramProcess(args, [](const QDir& home, QProcessEnvironment& env) {
+              env.insert("QT_QPA_PLATFORM", "offscreen");
+              env.insert("HOME", home.path());
+          }) {}
 };
 
 }  // namespace

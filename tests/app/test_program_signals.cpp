@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "sim/pty_host.h"
+#include "support/program_process.h"
 #include "sim/unit_frame_parser.h"
 
 using namespace kvx;
@@ -31,34 +32,14 @@ QStringList LockFilesOf(const QString& device) {
     return found;
 }
 
-struct Program {
-    QTemporaryDir dir;
-    QProcess process;
-    QString err;
-
-    // prepare: lays out the program's folders (work/, config/kvx400/) before it starts.
-    explicit Program(const QStringList& args, const std::function<void(const QDir&)>& prepare = {}) {
-        QDir(dir.path()).mkpath("work");
-        QDir(dir.path()).mkpath("config/kvx400");
-        if (prepare) prepare(QDir(dir.path()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("QT_LOGGING_RULES", "kvx.status.info=true");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.filePath("work"));
-        QObject::connect(&process, &QProcess::readyReadStandardError,
-                         [this] { err += QString::fromLocal8Bit(process.readAllStandardError()); });
-        process.start(QStringLiteral(KVX400_BINARY), args);
-    }
-    ~Program() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool Online() const { return err.contains(QRegularExpression("online \\d+ ms after Start")); }
+// The program with no display in its environment: each test says on its
+// command line which platform it runs on.
+struct Program : test::ProgramProcess {
+    explicit Program(const QStringList& args, const std::function<void(const QDir&)>& prepare = {})
+        : ProgramProcess(args, [&prepare](const QDir& home, QProcessEnvironment& env) {
+              for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+              if (prepare) prepare(home);
+          }) {}
 };
 
 }  // namespace
